@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Set-up, build, demo, test and bench for Orvane Molvy.
+#   ./dev.sh demo    build, then render the sample footage into out/
+#   ./dev.sh test    build, run the test suite, then again under ASan + UBSan
+#   ./dev.sh bench   build optimised, run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+JOBS=$(nproc 2>/dev/null || echo 4)
+
+# Debian packages the build, the tests, the demo footage and the benchmarks need.
+PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+          libopenimageio-dev openimageio-tools python3-imageio libopencv-dev)
+
+ensure_packages() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "dev.sh: installing ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq || apt-get update
+        apt-get install -y -qq "${missing[@]}"
+    else
+        echo "dev.sh: missing packages; run: sudo apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+}
+
+# build DIR [cmake options...]
+build() {
+    local dir=$1; shift
+    local werror=OFF
+    [ "${CI:-}" = "true" ] && werror=ON
+    cmake -S "$ROOT" -B "$dir" -DMOLVY_WERROR=$werror "$@" >/dev/null
+    cmake --build "$dir" --parallel "$JOBS"
+}
+
+run_tests() {
+    local dir=$1
+    ctest --test-dir "$dir" --output-on-failure --parallel "$JOBS" --timeout 600
+}
+
+cmd=${1:-}
+case "$cmd" in
+    demo)
+        ensure_packages
+        build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release
+        bash "$ROOT/tools/demo.sh" "$ROOT/build" "$ROOT/out"
+        ;;
+    test)
+        ensure_packages
+        build "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        run_tests "$ROOT/build"
+        echo "dev.sh: sanitizer pass (AddressSanitizer + UndefinedBehaviorSanitizer)"
+        build "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DMOLVY_SANITIZE=ON
+        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            run_tests "$ROOT/build-asan"
+        ;;
+    bench)
+        ensure_packages
+        build "$ROOT/build-bench" -DCMAKE_BUILD_TYPE=Release
+        bash "$ROOT/bench/run.sh" "$ROOT/build-bench"
+        ;;
+    *)
+        echo "usage: ./dev.sh demo | test | bench" >&2
+        exit 2
+        ;;
+esac

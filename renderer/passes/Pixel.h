@@ -1,0 +1,57 @@
+// Image-buffer access and the small colour formulas every pass shares.
+#ifndef MOLVY_PIXEL_H
+#define MOLVY_PIXEL_H
+
+#include "Prelude.h"
+
+// Float to int, truncating toward zero, defined for every float: NaN gives 0 and values
+// beyond the int range give its ends.
+MV_FN int toInt(float x) {
+    if (!(x == x)) return 0;
+    return int(clamp(x, -2147483648.0f, 2147483520.0f));
+}
+
+MV_FN int floorToInt(float x) { return toInt(floor(x)); }
+
+// Adds d to a, a inside [lo, hi], and clamps the sum into [lo, hi] without overflowing.
+MV_FN int addClamped(int a, int d, int lo, int hi) {
+    if (d > hi - a) return hi;
+    if (d < lo - a) return lo;
+    return a + d;
+}
+
+// Pixel (clamp(x), clamp(y)); width and height are at least 1.
+MV_FN float4 readPx(MV_DEVICE const float* buf, int x, int y, int width, int height) {
+    int cx = clamp(x, 0, width - 1);
+    int cy = clamp(y, 0, height - 1);
+    int i = (cy * width + cx) * 4;
+    return make_float4(buf[i], buf[i + 1], buf[i + 2], buf[i + 3]);
+}
+
+MV_FN void writePx(MV_DEVICE float* buf, int x, int y, int width, float4 c) {
+    int i = (y * width + x) * 4;
+    buf[i] = c.x;
+    buf[i + 1] = c.y;
+    buf[i + 2] = c.z;
+    buf[i + 3] = c.w;
+}
+
+MV_FN float luma(float r, float g, float b) { return (0.2126f * r + 0.7152f * g) + 0.0722f * b; }
+MV_FN float luma3(float3 c) { return luma(c.x, c.y, c.z); }
+
+// With equal edges the quotient is -inf, +inf or NaN; below the edge that clamps to 0, and at
+// or above it the result is 1, the limit as the upper edge rises towards the lower one.
+MV_FN float smoothstep(float e0, float e1, float x) {
+    float t;
+    if (e1 == e0) {
+        t = x >= e0 ? 1.0f : 0.0f;
+    } else {
+        t = clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    }
+    return t * t * (3.0f - 2.0f * t);
+}
+
+MV_FN float mix(float a, float b, float t) { return a + (b - a) * t; }
+MV_FN float3 mix(float3 a, float3 b, float t) { return a + (b - a) * t; }
+
+#endif
