@@ -8,7 +8,7 @@ ROOT=$(pwd)
 FONT_PACKAGE=fonts-noto-cjk
 FONT_FILE=/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
 FONT_FAMILY="Noto Sans Mono CJK JP"
-PACKAGES=("$FONT_PACKAGE" libfreetype-dev)
+PACKAGES=("$FONT_PACKAGE" libfreetype-dev libopenimageio-dev cmake g++)
 BUILD=${ATLAS_BUILD_DIR:-$ROOT/build-atlas}
 
 missing=()
@@ -25,7 +25,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$ROOT/tools/atlas" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" --target molvy_atlasgen --parallel 6
-"$BUILD/tools/atlas/molvy_atlasgen" "$FONT_FILE" "$FONT_FAMILY" \
+"$BUILD/molvy_atlasgen" "$FONT_FILE" "$FONT_FAMILY" \
     "$ROOT/renderer/AtlasData.cpp" "$ROOT/tools/atlas/atlas-sheet.png"
