@@ -118,6 +118,12 @@ const ErrorCase kErrors[] = {
     {{"--pack", "Runes", "a", "b"}, "unknown pack 'Runes'"},
     {{"--colour", "a", "b"}, "unknown option '--colour'"},
     {{"a", "b", "--set"}, "--set needs a value"},
+    {{"--set", "width=4", "a", "b"}, "width is the input image's"},
+    {{"--set", "atlasCount=50", "--pack", "Alphabet", "a", "b"}, "atlasOffset 48 and atlasCount 50 leave the atlas"},
+    {{"--set", "atlasOffset=-1", "a", "b"}, "leave the atlas"},
+    {{"--set", "atlasCount=0", "a", "b"}, "leave the atlas"},
+    {{"--set", "textOffset=2147483647", "a", "b"}, "textOffset 2147483647 and textCount 46 leave the atlas"},
+    {{"--set", "atlasCell=8", "a", "b"}, "atlasCell must be 16"},
     {{"a"}, "expected INPUT and OUTPUT"},
     {{"a", "b", "c"}, "expected INPUT and OUTPUT"},
 };

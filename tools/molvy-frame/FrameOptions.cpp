@@ -1,6 +1,7 @@
 #include "FrameOptions.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "RecordFields.h"
@@ -21,7 +22,8 @@ const char* const kFrameUsage =
     "  --list-fields      print every field with its type and value, then exit\n"
     "  --help             print this text\n"
     "Fields derived from others (atlasOffset, atlasCount, cell in Particle Field, wordCount,\n"
-    "frame) follow them unless set by name.\n";
+    "frame) follow them unless set by name; width and height are the input's, and the atlas\n"
+    "fields must stay inside the atlas.\n";
 
 namespace {
 
@@ -48,11 +50,32 @@ struct ExplicitFields {
 std::string setField(FrameOptions& o, ExplicitFields& fields, const std::string& name, const std::string& value) {
     const RecordField* f = findRecordField(name);
     if (f == nullptr) return "unknown field '" + name + "' (--list-fields shows the fields)";
+    if (name == "width" || name == "height") return name + " is the input image's; it cannot be set";
     if (!setRecordField(o.params, *f, value)) {
         const char* type = f->type == FieldType::Int ? "an int" : "a float";
         return "bad value '" + value + "' for " + name + ": expected " + type;
     }
     fields.mark(f);
+    return "";
+}
+
+// The renderers read the atlas safely only inside these bounds, so no record may leave them.
+std::string checkAtlasBounds(const MolvyParams& p) {
+    if (p.atlasCell != kAtlasCharSize) return "atlasCell must be " + std::to_string(kAtlasCharSize);
+    const struct {
+        const char* offsetName;
+        const char* countName;
+        int offset;
+        int count;
+    } packs[] = {{"atlasOffset", "atlasCount", p.atlasOffset, p.atlasCount},
+                 {"textOffset", "textCount", p.textOffset, p.textCount}};
+    for (const auto& k : packs) {
+        if (k.offset < 0 || k.count < 1 || int64_t(k.offset) + k.count > kAtlasCharCount) {
+            return std::string(k.offsetName) + " " + std::to_string(k.offset) + " and " + k.countName + " " +
+                   std::to_string(k.count) + " leave the atlas: need offset >= 0, count >= 1, offset + count <= " +
+                   std::to_string(kAtlasCharCount);
+        }
+    }
     return "";
 }
 
@@ -192,6 +215,8 @@ std::string parseFrameOptions(const std::vector<std::string>& args, FrameOptions
     int wordCount = encodeWords(words, o.words);
     if (!fields.has("wordCount")) p.wordCount = wordCount;
     if (!fields.has("frame")) p.frame = o.subimage;
+    std::string bounds = checkAtlasBounds(p);
+    if (!bounds.empty()) return bounds;
 
     if (o.help || o.listFields) return "";
     if (files.size() != 2) return "expected INPUT and OUTPUT files (--help shows the usage)";
