@@ -147,12 +147,12 @@ TEST_F(MolvyFrameCommand, ColourFieldsTakeEffect) {
 
 // Read and write both flip rows: the bottom of the picture is the first row in memory. A bar
 // of Bars at level one half fills the first half of its cell's rows in memory, so a uniform grey
-// picture of one cell comes out white at the bottom and black at the top.
+// picture (one channel, spread to RGB) of one cell comes out white at the bottom, black at the top.
 TEST_F(MolvyFrameCommand, FirstRowInMemoryIsTheBottomOfThePicture) {
     Picture grey;
     grey.width = grey.height = 16;
-    grey.channels = 3;
-    grey.pixels.assign(16 * 16 * 3, 0.5f);
+    grey.channels = 1;
+    grey.pixels.assign(16 * 16, 0.5f);
     ASSERT_TRUE(writePicture(path("grey.png"), grey));
     std::string look = "--pack Bars --set nlevels=3 --set cell=16 --set colorMode=1 --set fgR=1 --set fgG=1 --set fgB=1 ";
     ASSERT_EQ(runFrame(look + "'" + path("grey.png") + "' '" + path("bar.png") + "'").status, 0);
