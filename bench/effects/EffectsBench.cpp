@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "NoiseFrame.h"
 #include "Renderer.h"
 #include "TestRecord.h"
 #include "passes/Glow.h"
@@ -13,17 +14,6 @@
 namespace {
 
 const int kW = 1920, kH = 1080;
-
-// A frame with highlights everywhere, colours from a fixed sequence.
-std::vector<float> benchFrame() {
-    std::vector<float> f(size_t(kW) * kH * 4);
-    unsigned s = 2024u;
-    for (float& v : f) {
-        s = s * 1664525u + 1013904223u;
-        v = float(s >> 8) / 16777216.0f;
-    }
-    return f;
-}
 
 // The chain with the effect off, so that the run is the cell grid plus the pass under test;
 // "Chain/Base" is that remainder alone.
@@ -34,7 +24,7 @@ MolvyParams chainRecord() {
 }
 
 void runChain(benchmark::State& state, const MolvyParams& p) {
-    std::vector<float> src = benchFrame();
+    std::vector<float> src = makeNoiseFrame(kW, kH);
     std::vector<float> out(src.size());
     for (auto _ : state) {
         OrvaneMolvy_RenderCPU(p, src.data(), nullptr, out.data());
@@ -65,7 +55,7 @@ void ChainSortAll256(benchmark::State& state) {
 void GlowBlur(benchmark::State& state) {
     MolvyParams p = chainRecord();
     p.glowRadius = float(state.range(0));
-    std::vector<float> a = benchFrame();
+    std::vector<float> a = makeNoiseFrame(kW, kH);
     std::vector<float> b(a.size());
     GlowSpread s = glowSpread(p);
     for (auto _ : state) {
@@ -83,7 +73,7 @@ void CvGaussianBlur(benchmark::State& state) {
     cv::setNumThreads(1);
     int r = int(state.range(0));
     double sigma = double(glowSigma(float(r)));
-    std::vector<float> data = benchFrame();
+    std::vector<float> data = makeNoiseFrame(kW, kH);
     cv::Mat src(kH, kW, CV_32FC4, data.data());
     cv::Mat dst(kH, kW, CV_32FC4);
     for (auto _ : state) {
