@@ -156,18 +156,20 @@ TEST(MosaicHiddenTile, BackgroundWithCornerDotsTimesFlicker) {
 TEST(MosaicTile, PaleColourByBrightness) {
     struct Case {
         float grey;
-        int invert;
+        int invert, inputMode;
         float3 tile;
     } cases[] = {
-        {0.0f, 0, make_float3(0.93f * 0.55f, 0.94f * 0.55f, 0.96f * 0.55f)},  // 55 % at value 0
-        {1.0f, 0, make_float3(0.944f, 0.952f, 0.968f)},                        // 80 % at value 1
-        {0.0f, 1, make_float3(0.93f * 0.80f, 0.94f * 0.80f, 0.96f * 0.80f)},  // inverted black
+        {0.0f, 0, kInputLuma, make_float3(0.93f * 0.55f, 0.94f * 0.55f, 0.96f * 0.55f)},  // 55 % at 0
+        {1.0f, 0, kInputLuma, make_float3(0.944f, 0.952f, 0.968f)},                        // 80 % at 1
+        {1.0f, 0, kInputEdge, make_float3(0.944f, 0.952f, 0.968f)},  // always luma, never edges
+        {0.0f, 1, kInputLuma, make_float3(0.93f * 0.80f, 0.94f * 0.80f, 0.96f * 0.80f)},  // inverted
     };
     for (const Case& c : cases) {
         StyleScene s(8, 8, 8, kStyleMosaic);
         s.fill(c.grey, c.grey, c.grey);
         s.buildGrid();
         s.p.invert = c.invert;
+        s.p.inputMode = c.inputMode;
         s.p.mosaicLevels = 0;
         s.p.mosaicGap = 0.0f;
         float3 g = s.style(0, 0);  // outside the character's square

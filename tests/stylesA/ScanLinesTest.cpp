@@ -40,13 +40,14 @@ TEST(ScanLinesCoverage, LineProfileSpacingAndBend) {
 
 // One row of a uniform picture, half-pixel white lines on black: 'L' a line centre at full
 // strength, 'l' one at 30 %, '-' a soft edge, '.' nothing.
-std::string lineRow(float grey, float lineAmp) {
+std::string lineRow(float grey, float lineAmp, int inputMode) {
     StyleScene s(16, 4, 4, kStyleScanLines);
     s.fill(grey, grey, grey);
     s.buildGrid();
     s.p.lineSpacing = 8;
     s.p.lineAmp = lineAmp;
     s.p.lineWidth = 0.5f;
+    s.p.inputMode = inputMode;
     s.p.bgR = s.p.bgG = s.p.bgB = 0.0f;
     std::string row;
     for (int x = 0; x < 16; ++x) {
@@ -59,8 +60,9 @@ std::string lineRow(float grey, float lineAmp) {
 }
 
 TEST(ScanLinesStyle, UniformPicturesGiveStraightLines) {
-    EXPECT_EQ(lineRow(0.0f, 4.0f), "l-.....-l-.....-");  // black: 30 %, not bent
-    EXPECT_EQ(lineRow(1.0f, 4.0f), "...-L-.....-L-..");  // white: full, moved lineAmp to lower x
+    EXPECT_EQ(lineRow(0.0f, 4.0f, kInputLuma), "l-.....-l-.....-");  // black: 30 %, not bent
+    EXPECT_EQ(lineRow(1.0f, 4.0f, kInputLuma), "...-L-.....-L-..");  // white: full, lineAmp to lower x
+    EXPECT_EQ(lineRow(1.0f, 4.0f, kInputEdge), "...-L-.....-L-..");  // lines follow luma, not edges
 }
 
 TEST(ScanLinesDigits, StrengthFollowsBoostAndValue) {
