@@ -11,6 +11,8 @@
 #include "Mosaic.h"
 #include "ScanLines.h"
 #include "Hologram.h"
+#include "SpectralCrt.h"
+#include "ParticleField.h"
 
 // Brightness factor of the frame: flicker, then the pulse flash.
 MV_FN float frameBrightness(MV_CONSTANT const MolvyParams& p) {
@@ -99,6 +101,12 @@ MV_FN float4 mainPassPixel(MV_CONSTANT const MolvyParams& p, MV_DEVICE const flo
         break;
     case 4:
         g = styleHologram(p, f);
+        break;
+    case 5:
+        g = styleSpectralCrt(p, src, f);
+        break;
+    case 6:
+        g = styleParticleField(p, grid, f);
         break;
     default:
         g = styleClassicGrid(p, grid, atlas, f);
