@@ -28,7 +28,7 @@ int encodeWords(const std::string& text, int32_t* block) {
         int code = i < text.size() ? textCode(static_cast<unsigned char>(text[i])) : -1;
         int32_t* slot = block + nw * kWordSlotInts;
         if (code >= 0) {
-            if (nl < kMaxWordLetters) slot[1 + nl++] = code;
+            if (nl < kWordMaxLetters) slot[1 + nl++] = code;
         } else if (nl >= 1) {
             slot[0] = nl;
             ++nw;

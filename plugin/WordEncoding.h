@@ -8,10 +8,6 @@
 
 #include "Atlas.h"
 
-constexpr int kWordSlots = 8;
-constexpr int kWordSlotInts = 16;
-constexpr int kMaxWordLetters = kWordSlotInts - 1;
-
 // The text code of one byte (A-Z 0-25, 0-9 26-35, + - < > = * / # . : 36-45, lower case folded
 // to upper case), or -1 for a byte that separates words.
 int textCode(unsigned char byte);

@@ -5,7 +5,6 @@
 
 #include "../MolvyParams.h"
 #include "AtlasSample.h"
-#include "TextPack.h"
 #include "CellGrid.h"
 #include "FrontValues.h"
 #include "Hash.h"
@@ -39,7 +38,7 @@ MV_FN int mosaicLevel(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* g
 // The text-pack character a tile carries, fixed by its first cell and the seed.
 MV_FN int mosaicGlyph(MV_CONSTANT const MolvyParams& p, int bcx, int bcy) {
     float r = rnd(bcx, bcy, wrapAdd(wrapMul(p.seed, 3), 11));
-    return textGlyph(p, textPackIndex(p, toInt(r * float(p.textCount))));
+    return textGlyph(p, toInt(r * float(p.textCount)));
 }
 
 // The character's colour: a dark shade of the tile, the gradient or the foreground colour.

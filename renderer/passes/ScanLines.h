@@ -5,7 +5,6 @@
 
 #include "../MolvyParams.h"
 #include "AtlasSample.h"
-#include "TextPack.h"
 #include "CellGrid.h"
 #include "FrontValues.h"
 #include "Hash.h"

@@ -34,8 +34,8 @@ Words checkedWords(const Encoded& e) {
         int n = s < e.count ? slot[0] : 0;
         if (s < e.count) {
             EXPECT_GE(n, 1) << "slot " << s;
-            EXPECT_LE(n, kMaxWordLetters) << "slot " << s;
-            if (n < 1 || n > kMaxWordLetters) return words;
+            EXPECT_LE(n, kWordMaxLetters) << "slot " << s;
+            if (n < 1 || n > kWordMaxLetters) return words;
         } else {
             EXPECT_EQ(slot[0], 0) << "unused slot " << s;
         }
