@@ -8,6 +8,11 @@
 #include "FrontValues.h"
 #include "ClassicGrid.h"
 #include "WordStream.h"
+#include "Mosaic.h"
+#include "ScanLines.h"
+#include "Hologram.h"
+#include "SpectralCrt.h"
+#include "ParticleField.h"
 
 // Brightness factor of the frame: flicker, then the pulse flash.
 MV_FN float frameBrightness(MV_CONSTANT const MolvyParams& p) {
@@ -87,6 +92,21 @@ MV_FN float4 mainPassPixel(MV_CONSTANT const MolvyParams& p, MV_DEVICE const flo
     switch (p.styleMode) {
     case 1:
         g = styleWordStream(p, grid, atlas, words, f);
+        break;
+    case 2:
+        g = styleMosaic(p, grid, atlas, f);
+        break;
+    case 3:
+        g = styleScanLines(p, grid, atlas, f);
+        break;
+    case 4:
+        g = styleHologram(p, f);
+        break;
+    case 5:
+        g = styleSpectralCrt(p, src, f);
+        break;
+    case 6:
+        g = styleParticleField(p, grid, f);
         break;
     default:
         g = styleClassicGrid(p, grid, atlas, f);

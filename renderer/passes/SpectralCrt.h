@@ -1,0 +1,71 @@
+// Spectral CRT: the picture kept whole, torn sideways in bands of rows, jittered band by band,
+// split into red and blue either side of green, grained and brightened in its highlights.
+#ifndef MOLVY_SPECTRAL_CRT_H
+#define MOLVY_SPECTRAL_CRT_H
+
+#include "../MolvyParams.h"
+#include "FrontValues.h"
+#include "Hash.h"
+#include "Pixel.h"
+
+// Nearest whole number, halves away from zero, defined for every float like toInt. The
+// fraction x - floor(x) of a float is exact, so no sum can round a value below a half up.
+MV_FN int roundToInt(float x) {
+    float a = fabs(x);
+    float r = floor(a);
+    if (a - r >= 0.5f) r += 1.0f;
+    return toInt(x < 0.0f ? -r : r);
+}
+
+// a + d, held at the ends of the int range instead of overflowing.
+MV_FN int addSaturated(int a, int d) {
+    if (d > 0 && a > 2147483647 - d) return 2147483647;
+    if (d < 0 && a < -2147483647 - 1 - d) return -2147483647 - 1;
+    return a + d;
+}
+
+// Sideways shift of one band in pixels: a torn band's random offset plus every band's jitter.
+MV_FN float crtBandShift(MV_CONSTANT const MolvyParams& p, int band) {
+    float tear = 0.0f;
+    if (rnd(band, p.frame / 2, wrapAdd(p.seed, 901)) < clamp(p.lineSwitch, 0.0f, 1.0f)) {
+        tear = (rnd(band, p.frame, wrapAdd(p.seed, 177)) * 2.0f - 1.0f) * p.lineAmp;
+    }
+    tear += (rnd(band, p.frame / 3, wrapAdd(p.seed, 411)) * 2.0f - 1.0f) * p.jitter * 8.0f;
+    return tear;
+}
+
+// Red from split pixels further along the row, green at the sampling position, blue from split
+// pixels back; every read clamps to the frame.
+MV_FN float3 crtSplitSample(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src, int sx, int sy) {
+    int split = max(p.orvane, 0);
+    float red = readPx(src, addSaturated(sx, split), sy, p.width, p.height).x;
+    float green = readPx(src, sx, sy, p.width, p.height).y;
+    float blue = readPx(src, addSaturated(sx, -split), sy, p.width, p.height).z;
+    return make_float3(red, green, blue);
+}
+
+MV_FN float3 crtColour(MV_CONSTANT const MolvyParams& p, float3 rgb, float lum) {
+    float3 fg = make_float3(p.fgR, p.fgG, p.fgB);
+    if (p.colorMode == 1) return lum * fg;
+    if (p.colorMode == 2) return lum * (fg + (make_float3(p.gradR, p.gradG, p.gradB) - fg) * lum);
+    return rgb;
+}
+
+MV_FN float3 styleSpectralCrt(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src,
+                              MV_THREAD const FrontValues& f) {
+    int band = f.y / max(p.lineSpacing, 2);
+    float tear = crtBandShift(p, band);
+    int sx = roundToInt(float(f.x) + p.offsetX + tear);
+    int sy = roundToInt(float(f.y) + p.offsetY);
+    float3 rgb = crtSplitSample(p, src, sx, sy);
+    float lum = clamp(luma3(rgb), 0.0f, 1.0f);
+    float3 g = crtColour(p, rgb, lum);
+    float noise = rnd(f.x / 2, f.y, wrapAdd(wrapMul(p.frame, 13), p.seed)) - 0.5f;
+    float grain = noise * p.jitter * 0.20f;
+    g = g + make_float3(grain, grain, grain);
+    // With boostThresh 1 the ramp has no width; smoothstep then gives the full boost at lum 1.
+    float hot = smoothstep(p.boostThresh, 1.0f, lum) * p.boostAmount;
+    return g * (1.0f + hot) * f.fl;
+}
+
+#endif
