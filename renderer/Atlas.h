@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
-constexpr int kAtlasCharCount = 94;
-constexpr int kAtlasCharSize = 16;
+#include "passes/AtlasLayout.h"
+
+constexpr int kAtlasCharCount = kAtlasChars;
+constexpr int kAtlasCharSize = kAtlasSide;
 constexpr int kAtlasPackCount = 4;
-constexpr int kWordBlockInts = 128;
+constexpr int kWordBlockInts = kWordSlots * kWordSlotInts;
 
 // Character g, row r (0 at the top as drawn), column c is kAtlasData[(g * 16 + r) * 16 + c].
 extern const float kAtlasData[kAtlasCharCount * kAtlasCharSize * kAtlasCharSize];

@@ -1,0 +1,42 @@
+// A zero-filled float array owned by one render call and freed with it.
+#ifndef MOLVY_SCRATCH_BUFFER_H
+#define MOLVY_SCRATCH_BUFFER_H
+
+#include <cstddef>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+class ScratchBuffer {
+public:
+    // a x b x c floats. A count of 0 allocates nothing; a byte size beyond what an object may
+    // span (PTRDIFF_MAX, as for std::vector) throws std::length_error; a failed allocation
+    // throws std::bad_alloc.
+    ScratchBuffer(std::size_t a, std::size_t b, std::size_t c) : m_count(elementCount(a, b, c))
+    {
+        if (m_count > 0) m_data.reset(new float[m_count]());
+    }
+
+    float* data() { return m_data.get(); }
+    const float* data() const { return m_data.get(); }
+    std::size_t size() const { return m_count; }
+
+    static std::size_t elementCount(std::size_t a, std::size_t b, std::size_t c)
+    {
+        const std::size_t limit = std::numeric_limits<std::ptrdiff_t>::max() / sizeof(float);
+        std::size_t n = a;
+        for (std::size_t k : {b, c}) {
+            if (k != 0 && n > limit / k) throw std::length_error("OrvaneMolvy: scratch buffer too large");
+            n *= k;
+        }
+        if (n > limit) throw std::length_error("OrvaneMolvy: scratch buffer too large");
+        return n;
+    }
+
+private:
+    std::size_t m_count;
+    std::unique_ptr<float[]> m_data;
+};
+
+#endif

@@ -1,0 +1,57 @@
+// Classic Grid: every cell shows a procedural shape or an atlas character chosen by its level.
+#ifndef MOLVY_CLASSIC_GRID_H
+#define MOLVY_CLASSIC_GRID_H
+
+#include "AtlasSample.h"
+#include "CellTail.h"
+
+// Soft-edged inside test: 1 well inside the edge at e, 0 well outside, aa wide on each side.
+MV_FN float insideEdge(float e, float aa, float d) { return 1.0f - smoothstep(e - aa, e + aa, d); }
+
+// Coverage of the procedural pack `pack` at (u, v) of a cell for the value b in 0..1.
+MV_FN float molvyCoverage(int pack, float u, float v, float b, float aa) {
+    if (b <= 0.0f) return 0.0f;
+    float dx = u - 0.5f;
+    float dy = v - 0.5f;
+    float len = sqrt(dx * dx + dy * dy);
+    switch (pack) {
+    case 0:
+        return insideEdge(0.5f * sqrt(b), aa, len);
+    case 1:
+        return insideEdge(b, aa, v);
+    case 2:
+        return insideEdge(0.5f * b, aa, max(fabs(dx), fabs(dy)));
+    case 3: {
+        // Stripes are measured in band units, so their soft edge scales with the band count.
+        float n = floor(b * 5.0f) + 1.0f;
+        float pos = v * n - floor(v * n);
+        return insideEdge(0.25f, aa * n, fabs(pos - 0.5f));
+    }
+    case 4: {
+        float rOut = 0.5f * sqrt(b);
+        float rIn = 0.5f * rOut;
+        return insideEdge(rOut, aa, len) * smoothstep(rIn - aa, rIn + aa, len);
+    }
+    case 5: {
+        float w = 0.10f + 0.28f * b;
+        return max(insideEdge(w, aa, fabs(dx)), insideEdge(w, aa, fabs(dy)));
+    }
+    default:
+        return insideEdge(0.5f * b, aa, fabs(dx) + fabs(dy));
+    }
+}
+
+MV_FN float3 styleClassicGrid(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,
+                              MV_DEVICE const float* atlas, MV_THREAD const FrontValues& f) {
+    float cov;
+    if (p.pack >= 7) {
+        // Rounds halves up: the product is never negative. Level 0 shows the pack's first character.
+        int idx = toInt(f.bq * float(max(p.atlasCount, 1) - 1) + 0.5f);
+        cov = atlasCov(atlas, p.atlasCell, packGlyph(p, idx), f.u, f.v);
+    } else {
+        cov = molvyCoverage(p.pack, f.u, f.v, f.bq, f.aa);
+    }
+    return cellTail(p, grid, f, cov);
+}
+
+#endif

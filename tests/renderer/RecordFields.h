@@ -1,0 +1,90 @@
+// Every field of the render record, in record order, with its type: an X-macro for tests that
+// walk the whole record.
+#ifndef MOLVY_TEST_RECORD_FIELDS_H
+#define MOLVY_TEST_RECORD_FIELDS_H
+
+#define MOLVY_RECORD_FIELDS(F) \
+    F(width, int) \
+    F(height, int) \
+    F(pixelSort, int) \
+    F(psAffect, int) \
+    F(psThreshold, float) \
+    F(psLength, int) \
+    F(psReverse, int) \
+    F(molvyEnable, int) \
+    F(cell, int) \
+    F(nlevels, int) \
+    F(pack, int) \
+    F(invert, int) \
+    F(inputMode, int) \
+    F(edgeGain, float) \
+    F(colorMode, int) \
+    F(orvane, int) \
+    F(fgR, float) \
+    F(fgG, float) \
+    F(fgB, float) \
+    F(gradR, float) \
+    F(gradG, float) \
+    F(gradB, float) \
+    F(bgR, float) \
+    F(bgG, float) \
+    F(bgB, float) \
+    F(levelMin, float) \
+    F(levelMax, float) \
+    F(connect, float) \
+    F(connectThresh, float) \
+    F(connectWidth, float) \
+    F(offsetX, float) \
+    F(offsetY, float) \
+    F(lineSwitch, float) \
+    F(jitter, float) \
+    F(flicker, float) \
+    F(echoCount, int) \
+    F(echoDecay, float) \
+    F(glowIntensity, float) \
+    F(glowThreshold, float) \
+    F(glowRadius, float) \
+    F(hasMask, int) \
+    F(mix, float) \
+    F(atlasCell, int) \
+    F(atlasOffset, int) \
+    F(atlasCount, int) \
+    F(frame, int) \
+    F(seed, int) \
+    F(styleMode, int) \
+    F(scrollSpeed, float) \
+    F(wordCount, int) \
+    F(boostAmount, float) \
+    F(boostThresh, float) \
+    F(pulseRate, float) \
+    F(pulseAmount, float) \
+    F(lineSpacing, int) \
+    F(lineAmp, float) \
+    F(lineWidth, float) \
+    F(sparkleAmount, float) \
+    F(sparkleSize, int) \
+    F(sparkleSat, float) \
+    F(scanlineDark, float) \
+    F(mosaicLevels, int) \
+    F(mosaicThresh, float) \
+    F(mosaicGap, float) \
+    F(textOffset, int) \
+    F(textCount, int) \
+    F(particleSource, int) \
+    F(particleShape, int) \
+    F(particleSpacing, int) \
+    F(particleSize, float) \
+    F(particleDensity, float) \
+    F(particleThreshold, float) \
+    F(particleSoftness, float) \
+    F(particleScatter, float) \
+    F(particleTurbulence, float) \
+    F(particleFrequency, float) \
+    F(particleSpeed, float) \
+    F(particleDissolve, float) \
+    F(particleDissolveSoft, float) \
+    F(particleDissolveDir, int) \
+    F(particleOpacity, float) \
+    F(particleHalo, float)
+
+#endif
