@@ -8,6 +8,9 @@
 #include "FrontValues.h"
 #include "ClassicGrid.h"
 #include "WordStream.h"
+#include "Mosaic.h"
+#include "ScanLines.h"
+#include "Hologram.h"
 #include "SpectralCrt.h"
 #include "ParticleField.h"
 
@@ -89,6 +92,15 @@ MV_FN float4 mainPassPixel(MV_CONSTANT const MolvyParams& p, MV_DEVICE const flo
     switch (p.styleMode) {
     case 1:
         g = styleWordStream(p, grid, atlas, words, f);
+        break;
+    case 2:
+        g = styleMosaic(p, grid, atlas, f);
+        break;
+    case 3:
+        g = styleScanLines(p, grid, atlas, f);
+        break;
+    case 4:
+        g = styleHologram(p, f);
         break;
     case 5:
         g = styleSpectralCrt(p, src, f);

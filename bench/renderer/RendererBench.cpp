@@ -1,0 +1,100 @@
+// The CPU renderer on a 1920 x 1080 frame of real footage, one look a row, beside a plain copy
+// of the same frame (the memory floor).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <OpenImageIO/imagebuf.h>
+#include <OpenImageIO/imagebufalgo.h>
+
+#include "FrameOptions.h"
+#include "ImageFile.h"
+#include "Renderer.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kFootageFrame = 120;
+
+// One look a line: the name and molvy-frame's options for it.
+struct BenchLook {
+    const char* name;
+    std::vector<std::string> options;
+};
+
+const BenchLook kLooks[] = {
+    {"ClassicGrid/Dots", {"--pack", "Dots"}},
+    {"ClassicGrid/Letters", {"--pack", "Letters", "--set", "cell=16"}},
+    {"WordStream", {"--set", "styleMode=1", "--set", "cell=16"}},
+};
+
+// A movie frame scaled to full HD, in memory order (bottom row first).
+bool loadFrame(std::vector<float>& pixels) {
+    Frame movie;
+    std::string error = readFrame(MOLVY_BENCH_FOOTAGE, kFootageFrame, movie);
+    if (!error.empty()) {
+        std::fprintf(stderr, "bench_renderer: %s\n", error.c_str());
+        return false;
+    }
+    OIIO::ImageSpec spec(movie.width, movie.height, 4, OIIO::TypeDesc::FLOAT);
+    OIIO::ImageBuf src(spec, movie.pixels.data());
+    OIIO::ImageBuf hd = OIIO::ImageBufAlgo::resize(src, "", 0.0f, OIIO::ROI(0, kWidth, 0, kHeight, 0, 1, 0, 4));
+    pixels.resize(size_t(kWidth) * kHeight * 4);
+    return hd.get_pixels(OIIO::ROI(0, kWidth, 0, kHeight, 0, 1, 0, 4), OIIO::TypeDesc::FLOAT, pixels.data());
+}
+
+void setCounters(benchmark::State& state) {
+    using benchmark::Counter;
+    const auto perIteration = Counter::kIsIterationInvariantRate | Counter::kInvert;
+    state.counters["s_per_frame"] = Counter(1.0, perIteration);
+    state.counters["s_per_px"] = Counter(double(kWidth) * kHeight, perIteration);
+}
+
+void renderLook(benchmark::State& state, const std::vector<float>* src, const BenchLook* look) {
+    std::vector<std::string> args = look->options;
+    args.insert(args.end(), {"in", "out"});
+    FrameOptions o;
+    std::string error = parseFrameOptions(args, o);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    o.params.width = kWidth;
+    o.params.height = kHeight;
+    std::vector<float> out(src->size());
+    for (auto _ : state) {
+        OrvaneMolvy_RenderCPU(o.params, src->data(), o.words, out.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    setCounters(state);
+}
+
+void copyFrame(benchmark::State& state, const std::vector<float>* src) {
+    std::vector<float> out(src->size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), src->data(), src->size() * sizeof(float));
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    setCounters(state);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    static std::vector<float> frame;
+    if (!loadFrame(frame)) return 1;
+    benchmark::RegisterBenchmark("Copy", copyFrame, &frame)->Unit(benchmark::kMillisecond);
+    for (const BenchLook& look : kLooks) {
+        benchmark::RegisterBenchmark(look.name, renderLook, &frame, &look)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

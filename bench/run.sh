@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs every benchmark program under BUILD_DIR/bench and prints the results as one table.
+#   bash bench/run.sh BUILD_DIR
+set -euo pipefail
+if [ $# -ne 1 ]; then
+    echo "usage: bash bench/run.sh BUILD_DIR" >&2
+    exit 2
+fi
+BENCH_DIR="$1/bench"
+[ -d "$BENCH_DIR" ] || { echo "run.sh: no $BENCH_DIR; build first" >&2; exit 1; }
+RESULTS=$(mktemp -d)
+trap 'rm -rf "$RESULTS"' EXIT
+
+mapfile -t programs < <(find "$BENCH_DIR" -type f -executable -not -path '*/CMakeFiles/*' | sort)
+[ ${#programs[@]} -gt 0 ] || { echo "run.sh: no benchmark programs in $BENCH_DIR" >&2; exit 1; }
+for program in "${programs[@]}"; do
+    echo "run.sh: $(basename "$program")" >&2
+    "$program" --benchmark_out="$RESULTS/$(basename "$program").json" --benchmark_out_format=json >/dev/null
+done
+
+python3 - "$RESULTS"/*.json <<'PY'
+import json, sys
+rows = []
+for path in sys.argv[1:]:
+    data = json.load(open(path))
+    program = path.rsplit('/', 1)[-1][:-5]
+    for b in data["benchmarks"]:
+        if b.get("error_occurred"):
+            rows.append((program, b["name"], "error: " + b.get("error_message", ""), "", ""))
+            continue
+        frame = b.get("s_per_frame")
+        px = b.get("s_per_px")
+        rows.append((program, b["name"],
+                     "%.2f" % (frame * 1e3) if frame is not None else "",
+                     "%.2f" % (px * 1e9) if px is not None else "",
+                     str(b["iterations"])))
+head = ("program", "benchmark", "ms/frame", "ns/pixel", "iterations")
+widths = [max(len(r[i]) for r in rows + [head]) for i in range(len(head))]
+def line(r):
+    return "  ".join(c.ljust(w) if i < 2 else c.rjust(w) for i, (c, w) in enumerate(zip(r, widths)))
+print(line(head))
+print("  ".join("-" * w for w in widths))
+for r in rows:
+    print(line(r))
+PY

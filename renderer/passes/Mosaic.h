@@ -1,0 +1,105 @@
+// Mosaic: pale tiles on the cell grid that merge into 2 x 2 or 4 x 4 cells where the lumas are
+// close, each framed by a gap and carrying one text character.
+#ifndef MOLVY_MOSAIC_H
+#define MOLVY_MOSAIC_H
+
+#include "../MolvyParams.h"
+#include "AtlasSample.h"
+#include "CellGrid.h"
+#include "FrontValues.h"
+#include "Hash.h"
+
+// Whether the size x size block of cells starting at (bx, by) spreads its lumas less than thresh.
+// The fold starts at 2 and -1, so lumas beyond 0..1 measure against those ends.
+MV_FN bool mosaicBlockMerges(MV_DEVICE const float* grid, int bx, int by, int size, int gridW,
+                             int gridH, float thresh) {
+    float lo = 2.0f;
+    float hi = -1.0f;
+    for (int j = 0; j < size; ++j) {
+        for (int i = 0; i < size; ++i) {
+            float l = cellLuma(grid, bx + i, by + j, gridW, gridH);
+            lo = min(lo, l);
+            hi = max(hi, l);
+        }
+    }
+    return hi - lo < thresh;
+}
+
+// 0, 1 or 2: the tile of the cell is 1, 2 or 4 cells on a side. A 4 x 4 block is tried only
+// once its 2 x 2 block passed, so every cell of a tile reaches the same level.
+MV_FN int mosaicLevel(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid, int cx, int cy,
+                      int gridW, int gridH) {
+    if (p.mosaicLevels <= 0) return 0;
+    if (!mosaicBlockMerges(grid, cx & ~1, cy & ~1, 2, gridW, gridH, p.mosaicThresh)) return 0;
+    if (p.mosaicLevels < 2) return 1;
+    return mosaicBlockMerges(grid, cx & ~3, cy & ~3, 4, gridW, gridH, p.mosaicThresh) ? 2 : 1;
+}
+
+// The text-pack character a tile carries, fixed by its first cell and the seed.
+MV_FN int mosaicGlyph(MV_CONSTANT const MolvyParams& p, int bcx, int bcy) {
+    float r = rnd(bcx, bcy, wrapAdd(wrapMul(p.seed, 3), 11));
+    return textGlyph(p, toInt(r * float(p.textCount)));
+}
+
+// The character's colour: a dark shade of the tile, the gradient or the foreground colour.
+MV_FN float3 mosaicInk(MV_CONSTANT const MolvyParams& p, int bcx, int bcy, float3 bavg) {
+    float pick = rnd(bcx, bcy, wrapAdd(p.seed, 77));
+    if (pick < 0.55f) return bavg * 0.35f;
+    if (pick < 0.80f) return make_float3(p.gradR, p.gradG, p.gradB);
+    return make_float3(p.fgR, p.fgG, p.fgB);
+}
+
+// Mean colour of the size x size cells from (bx, by), coordinates clamped to the grid.
+MV_FN float3 mosaicTileAverage(MV_DEVICE const float* grid, int bx, int by, int size, int gridW,
+                               int gridH) {
+    float3 sum = make_float3(0.0f, 0.0f, 0.0f);
+    for (int j = 0; j < size; ++j) {
+        for (int i = 0; i < size; ++i) {
+            sum += cellAvgAt(grid, clamp(bx + i, 0, gridW - 1), clamp(by + j, 0, gridH - 1), gridW);
+        }
+    }
+    return sum / float(size * size);
+}
+
+MV_FN float3 styleMosaic(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,
+                         MV_DEVICE const float* atlas, MV_THREAD const FrontValues& f) {
+    int lvl = mosaicLevel(p, grid, f.cx, f.cy, f.gridW, f.gridH);
+    int size = 1 << lvl;
+    int bcx = f.cx & -size;
+    int bcy = f.cy & -size;
+    float3 bavg = mosaicTileAverage(grid, bcx, bcy, size, f.gridW, f.gridH);
+
+    float bval = luma3(bavg);
+    if (p.invert != 0) bval = 1.0f - bval;
+    bval = clamp(bval, 0.0f, 1.0f);
+    float nl = float(f.nlev);
+    float bbq = min(floor(bval * nl), nl - 1.0f) / (nl - 1.0f);
+
+    if (bbq < p.levelMin - 0.001f || bbq > p.levelMax + 0.001f) {
+        float dotc = (f.gx % f.cell < 2 && f.gy % f.cell < 2) ? 0.10f : 0.0f;
+        return make_float3(p.bgR + dotc, p.bgG + dotc, p.bgB + dotc) * f.fl;
+    }
+
+    // bcx * cell <= gx, so the offsets stay small; the side goes through float, as 4 * cell
+    // may not fit an int.
+    float bpx = float(f.gx - bcx * f.cell);
+    float bpy = float(f.gy - bcy * f.cell);
+    float bsz = float(size) * float(f.cell);
+    float edge = min(min(bpx, bsz - 1.0f - bpx), min(bpy, bsz - 1.0f - bpy));
+    if (edge < p.mosaicGap) return f.bg * f.fl;
+
+    float3 pale = make_float3(0.93f, 0.94f, 0.96f);
+    float3 tile = bavg + (pale - bavg) * (0.55f + 0.25f * bval);
+
+    float gu = ((bpx + 0.5f) / bsz - 0.5f) * 1.6f + 0.5f;
+    float gv = ((bpy + 0.5f) / bsz - 0.5f) * 1.6f + 0.5f;
+    float cov = 0.0f;
+    if (gu >= 0.0f && gu < 1.0f && gv >= 0.0f && gv < 1.0f) {
+        cov = atlasCov(atlas, p.atlasCell, mosaicGlyph(p, bcx, bcy), gu, gv);
+    }
+
+    float3 ink = mosaicInk(p, bcx, bcy, bavg);
+    return (tile + (ink - tile) * cov) * f.fl;
+}
+
+#endif
