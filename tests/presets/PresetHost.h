@@ -46,7 +46,8 @@ inline void writeFile(const std::filesystem::path& p, const std::string& bytes) 
     out << bytes;
 }
 
-class PresetHost : public ::testing::Test {
+// A scratch folder with a small picture, in.exr, and an empty presets/ folder.
+class ScratchFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
@@ -55,10 +56,27 @@ protected:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "presets");
         ofxhost::FloatImage img;
-        img.width = 8;
-        img.height = 6;
-        img.pixels.assign(8 * 6 * 4, 0.5f);
+        img.width = 48;
+        img.height = 32;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                for (float v : {x / 47.0f, y / 31.0f, ((x * 7 + y * 3) % 11) / 10.0f, 1.0f}) img.pixels.push_back(v);
         ofxhost::writeImageFile((dir_ / "in.exr").string(), img);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::filesystem::path folder() const { return dir_ / "presets"; }
+    std::filesystem::path presetFile(const std::string& name = "Look") const {
+        return folder() / (name + ".molvypreset");
+    }
+
+    std::filesystem::path dir_;
+};
+
+class PresetHost : public ScratchFolder {
+protected:
+    void SetUp() override {
+        ScratchFolder::SetUp();
 
         ofxhost::HostOptions o;
         o.err = &err_;
@@ -74,12 +92,7 @@ protected:
         instance_.reset();
         plugin_.reset();
         host_.reset();
-        std::filesystem::remove_all(dir_);
-    }
-
-    std::filesystem::path folder() const { return dir_ / "presets"; }
-    std::filesystem::path presetFile(const std::string& name = "Look") const {
-        return folder() / (name + ".molvypreset");
+        ScratchFolder::TearDown();
     }
 
     ofxhost::Instance& instance() { return *instance_; }
@@ -120,7 +133,6 @@ protected:
         return num(0.0731 + alt);
     }
 
-    std::filesystem::path dir_;
     std::ostringstream err_;
     std::unique_ptr<ofxhost::Host> host_;
     std::unique_ptr<ofxhost::Plugin> plugin_;
