@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Set-up, build, demo, test and bench for Orvane Molvy.
-#   ./dev.sh demo    build, then render the sample footage into out/
+#   ./dev.sh demo    build, then render the sample footage into out/ (every built-in look in out/looks/)
 #   ./dev.sh test    build, run the test suite, then again under ASan + UBSan
 #   ./dev.sh bench   build optimised, run the benchmarks
 set -euo pipefail
@@ -49,6 +49,7 @@ case "$cmd" in
         ensure_packages
         build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release
         bash "$ROOT/tools/demo.sh" "$ROOT/build" "$ROOT/out"
+        bash "$ROOT/tools/demo-looks.sh" "$ROOT/build" "$ROOT/out"
         ;;
     test)
         ensure_packages
