@@ -37,7 +37,10 @@ TEST_F(LooksTest, EachLookSetsExactlyTheValuesOfItsRow) {
     for (size_t i = 0; i < looks().size(); ++i) {
         const Look& look = looks()[i];
         const Snapshot before = moveEverythingAwayFrom(look);
-        choose(static_cast<int>(i + 1));
+        const auto order = pluginSets([&] { choose(static_cast<int>(i + 1)); });
+        std::vector<std::string> wantOrder;
+        for (const auto& [name, v] : look.values) wantOrder.push_back(name);
+        EXPECT_EQ(order, wantOrder) << look.name;
         Snapshot want(look.values.begin(), look.values.end());
         want["preset"] = num(i + 1);
         expectOnly(before, snapshot(), want, "option " + std::to_string(i + 1) + " " + look.name);

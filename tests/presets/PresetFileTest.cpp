@@ -158,8 +158,17 @@ TEST_F(PresetFileTest, SaveThenLoadRestoresEverySavedParameter) {
     const Snapshot saved = fillDistinct();
     press("savePreset");
     const Snapshot before = moveEverything();
-    press("loadPreset");
+    const auto order = pluginSets([&] { press("loadPreset"); });
     expectOnly(before, snapshot(), reloaded(saved), "load after save");
+    // The words text as it is read, then every other parameter in file order, a colour at once.
+    std::vector<std::string> wantOrder = {"words"};
+    for (const std::string& key : kFileKeys) {
+        const std::string prefix = key.substr(0, key.size() - 1);
+        const bool colour = prefix == "fg" || prefix == "grad" || prefix == "bg";
+        if (colour && key.back() == 'R') wantOrder.push_back(prefix + "Color");
+        else if (!colour && key != "wordsText") wantOrder.push_back(key);
+    }
+    EXPECT_EQ(order, wantOrder);
     EXPECT_EQ(number("psThreshold"), sixDigits(saved.at("psThreshold").numbers[0]));
 }
 

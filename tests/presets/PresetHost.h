@@ -108,6 +108,17 @@ protected:
             if (p->type().value != ofxhost::ValueKind::None) s[p->name()] = p->current();
         return s;
     }
+    // The parameters the plug-in set during `action`, in the order it set them first.
+    template <class F>
+    std::vector<std::string> pluginSets(F action) {
+        const size_t from = instance_->changes().size();
+        action();
+        std::vector<std::string> names;
+        const auto& changes = instance_->changes();
+        for (size_t i = from; i < changes.size(); ++i)
+            if (changes[i].reason == kOfxChangePluginEdited) names.push_back(changes[i].name);
+        return names;
+    }
     std::string typeOf(const std::string& name) { return instance_->param(name).type().ofxType; }
 
     // Fails for every parameter whose value in `after` is not `want` (when listed) or `before`.
