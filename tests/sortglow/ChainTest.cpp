@@ -148,6 +148,21 @@ INSTANTIATE_TEST_SUITE_P(Radii, ChainGlowUniform,
                                            UniformCase{"MinusInfinity", -kInf}),
                          [](const ::testing::TestParamInfo<UniformCase>& i) { return std::string(i.param.name); });
 
+// The glow follows the final mix, which does not scale it: with mix 0 the style is mixed
+// away and the output is the input plus its glow, as with the effect off.
+TEST(ChainGlow, FollowsTheMix) {
+    const int W = 16, H = 12;
+    std::vector<float> src = makeNoiseFrame(W, H);
+    MolvyParams p = makeTestRecord(W, H);
+    p.glowIntensity = 1.5f;
+    p.glowThreshold = 0.3f;
+    p.glowRadius = 5.0f;
+    p.mix = 0.0f;
+    std::vector<float> mixedAway = render(p, src);
+    p.molvyEnable = 0;
+    EXPECT_TRUE(sameBits(render(p, src), mixedAway));
+}
+
 // A non-finite radius blurs like a finite one: NaN and -inf as radius 1, +inf as the widest
 // finite radius (a flat 97-tap box).
 TEST(ChainGlow, NonFiniteRadiusMatchesItsFiniteCounterpart) {
