@@ -38,6 +38,16 @@ MolvyParams sortOnly(int width, int height, int affect, int length) {
     return p;
 }
 
+// With the effect off the glow blooms the pass input itself.
+MolvyParams glowOnly(int width, int height, float intensity, float threshold, float radius) {
+    MolvyParams p = makeTestRecord(width, height);
+    p.molvyEnable = 0;
+    p.glowIntensity = intensity;
+    p.glowThreshold = threshold;
+    p.glowRadius = radius;
+    return p;
+}
+
 float lumaAt(const std::vector<float>& f, int width, int x, int y) {
     const float* c = &f[(size_t(y) * width + x) * 4];
     return luma(c[0], c[1], c[2]);
@@ -121,17 +131,13 @@ void PrintTo(const UniformCase& c, std::ostream* os) { *os << c.name; }
 
 class ChainGlowUniform : public ::testing::TestWithParam<UniformCase> {};
 
-// With the effect off the glow blooms the input itself. A uniform highlight stays uniform
+// A uniform highlight stays uniform
 // through the normalised blur, so every pixel becomes input · (1 + intensity); alpha stays.
 // The frame is smaller than most radii, so the edge clamp carries most taps.
 TEST_P(ChainGlowUniform, KeepsTheLevel) {
     const int W = 7, H = 5;
     std::vector<float> src = makeFrame(W, H, 0.9f, 1.8f, 0.45f, 0.3f);
-    MolvyParams p = makeTestRecord(W, H);
-    p.molvyEnable = 0;
-    p.glowIntensity = 2.0f;
-    p.glowThreshold = 0.5f;
-    p.glowRadius = GetParam().radius;
+    MolvyParams p = glowOnly(W, H, 2.0f, 0.5f, GetParam().radius);
     std::vector<float> out = render(p, src);
     for (size_t i = 0; i < out.size(); i += 4) {
         EXPECT_NEAR(2.7f, out[i], 1e-5f);
@@ -153,14 +159,11 @@ INSTANTIATE_TEST_SUITE_P(Radii, ChainGlowUniform,
 TEST(ChainGlow, FollowsTheMix) {
     const int W = 16, H = 12;
     std::vector<float> src = makeNoiseFrame(W, H);
-    MolvyParams p = makeTestRecord(W, H);
-    p.glowIntensity = 1.5f;
-    p.glowThreshold = 0.3f;
-    p.glowRadius = 5.0f;
+    MolvyParams p = glowOnly(W, H, 1.5f, 0.3f, 5.0f);
+    std::vector<float> effectOff = render(p, src);
+    p.molvyEnable = 1;
     p.mix = 0.0f;
-    std::vector<float> mixedAway = render(p, src);
-    p.molvyEnable = 0;
-    EXPECT_TRUE(sameBits(render(p, src), mixedAway));
+    EXPECT_TRUE(sameBits(effectOff, render(p, src)));
 }
 
 // A non-finite radius blurs like a finite one: NaN and -inf as radius 1, +inf as the widest
@@ -168,10 +171,7 @@ TEST(ChainGlow, FollowsTheMix) {
 TEST(ChainGlow, NonFiniteRadiusMatchesItsFiniteCounterpart) {
     const int W = 31, H = 17;
     std::vector<float> src = makeNoiseFrame(W, H);
-    MolvyParams p = makeTestRecord(W, H);
-    p.molvyEnable = 0;
-    p.glowIntensity = 1.0f;
-    p.glowThreshold = 0.2f;
+    MolvyParams p = glowOnly(W, H, 1.0f, 0.2f, 1.0f);
     struct Pair {
         float nonFinite, finite;
     };
@@ -189,11 +189,7 @@ TEST(ChainGlow, NonFiniteRadiusMatchesItsFiniteCounterpart) {
 // than the same pixel in the middle of the frame.
 TEST(ChainGlow, CornerPixelGlowsMoreThanCentre) {
     const int N = 41;
-    MolvyParams p = makeTestRecord(N, N);
-    p.molvyEnable = 0;
-    p.glowIntensity = 1.0f;
-    p.glowThreshold = 0.5f;
-    p.glowRadius = 6.0f;
+    MolvyParams p = glowOnly(N, N, 1.0f, 0.5f, 6.0f);
     auto ownGlow = [&](int x, int y) {
         std::vector<float> src = makeFrame(N, N, 0.0f, 0.0f, 0.0f);
         src[(size_t(y) * N + x) * 4] = 4.0f;
