@@ -1,0 +1,23 @@
+// The temporal echo: the current frame and up to seven earlier ones, each weighted by the decay
+// raised to its age.
+#ifndef MOLVY_ECHO_BLEND_H
+#define MOLVY_ECHO_BLEND_H
+
+#include "Prelude.h"
+
+#define ECHO_MAX 8
+
+// Fills w[0..count-1] with 1, decay, decay^2, ... by repeated multiplication and returns the
+// divisor: their sum, added in order, floored at 0.000001.
+MV_FN float echoWeights(float decay, int count, MV_THREAD float* w) {
+    float wk = 1.0f;
+    float sum = 0.0f;
+    for (int k = 0; k < count && k < ECHO_MAX; ++k) {
+        w[k] = wk;
+        sum += wk;
+        wk = wk * decay;
+    }
+    return max(sum, 0.000001f);
+}
+
+#endif
