@@ -131,8 +131,8 @@ void PrintTo(const UniformCase& c, std::ostream* os) { *os << c.name; }
 
 class ChainGlowUniform : public ::testing::TestWithParam<UniformCase> {};
 
-// A uniform highlight stays uniform
-// through the normalised blur, so every pixel becomes input · (1 + intensity); alpha stays.
+// A uniform highlight stays uniform through the normalised blur, so every pixel becomes
+// input · (1 + intensity); alpha stays.
 // The frame is smaller than most radii, so the edge clamp carries most taps.
 TEST_P(ChainGlowUniform, KeepsTheLevel) {
     const int W = 7, H = 5;
