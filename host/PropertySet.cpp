@@ -35,6 +35,19 @@ void PropertySet::Property::resize(int n) {
     }
 }
 
+namespace {
+
+// "propGet" and int give "propGetInt"; "propSetN" and string give "propSetStringN".
+std::string callName(const char* call, PropKind kind) {
+    static const char* kSuffix[] = {"Int", "Double", "String", "Pointer"};
+    std::string c = call;
+    const bool many = !c.empty() && c.back() == 'N';
+    if (many) c.pop_back();
+    return c + kSuffix[static_cast<int>(kind)] + (many ? "N" : "");
+}
+
+}  // namespace
+
 PropertySet::PropertySet(std::string what, Reporter* reporter) : what_(std::move(what)), reporter_(reporter) {}
 
 PropertySet::PropertySet(const PropertySet& other) : what_(other.what_), reporter_(other.reporter_) {
@@ -114,31 +127,31 @@ void PropertySet::fetch(const Property& p, int index, void* value) {
 }
 
 OfxStatus PropertySet::set(const char* call, const char* name, PropKind kind, int index, const void* value) {
-    if (!name) return fail(call, name, kOfxStatErrUnknown, "no property name");
+    if (!name) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, "no property name");
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = props_.find(name);
-    if (it == props_.end()) return fail(call, name, kOfxStatErrUnknown, "no such property");
+    if (it == props_.end()) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, "no such property");
     Property& p = it->second.value;
-    if (p.kind != kind) return fail(call, name, kOfxStatErrUnknown, std::string("the property is ") + propKindName(p.kind));
+    if (p.kind != kind) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, std::string("the property is ") + propKindName(p.kind));
     int size = p.size();
     // A variable dimension grows by one when the index is its current size.
     bool ok = index >= 0 && (p.fixedDim > 0 ? index < p.fixedDim : index <= size);
-    if (!ok) return fail(call, name, kOfxStatErrBadIndex, "index " + std::to_string(index) + " of " + std::to_string(p.fixedDim > 0 ? p.fixedDim : size));
+    if (!ok) return fail(callName(call, kind).c_str(), name, kOfxStatErrBadIndex, "index " + std::to_string(index) + " of " + std::to_string(p.fixedDim > 0 ? p.fixedDim : size));
     if (index == size) p.resize(size + 1);
     assign(p, index, value);
     return kOfxStatOK;
 }
 
 OfxStatus PropertySet::setN(const char* call, const char* name, PropKind kind, int count, const void* values) {
-    if (!name) return fail(call, name, kOfxStatErrUnknown, "no property name");
+    if (!name) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, "no property name");
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = props_.find(name);
-    if (it == props_.end()) return fail(call, name, kOfxStatErrUnknown, "no such property");
+    if (it == props_.end()) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, "no such property");
     Property& p = it->second.value;
-    if (p.kind != kind) return fail(call, name, kOfxStatErrUnknown, std::string("the property is ") + propKindName(p.kind));
+    if (p.kind != kind) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, std::string("the property is ") + propKindName(p.kind));
     if (count < 0 || (p.fixedDim > 0 && count > p.fixedDim))
-        return fail(call, name, kOfxStatErrBadIndex, "count " + std::to_string(count) + " of " + std::to_string(p.fixedDim));
-    if (count > 0 && !values) return fail(call, name, kOfxStatErrValue, "no values");
+        return fail(callName(call, kind).c_str(), name, kOfxStatErrBadIndex, "count " + std::to_string(count) + " of " + std::to_string(p.fixedDim));
+    if (count > 0 && !values) return fail(callName(call, kind).c_str(), name, kOfxStatErrValue, "no values");
     if (p.fixedDim == 0) p.resize(count);
     for (int i = 0; i < count; ++i) {
         switch (kind) {
@@ -152,29 +165,29 @@ OfxStatus PropertySet::setN(const char* call, const char* name, PropKind kind, i
 }
 
 OfxStatus PropertySet::get(const char* call, const char* name, PropKind kind, int index, void* value) {
-    if (!name) return fail(call, name, kOfxStatErrUnknown, "no property name");
+    if (!name) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, "no property name");
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = props_.find(name);
-    if (it == props_.end()) return fail(call, name, kOfxStatErrUnknown, "no such property");
+    if (it == props_.end()) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, "no such property");
     const Property& p = it->second.value;
-    if (p.kind != kind) return fail(call, name, kOfxStatErrUnknown, std::string("the property is ") + propKindName(p.kind));
+    if (p.kind != kind) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, std::string("the property is ") + propKindName(p.kind));
     if (index < 0 || index >= p.size())
-        return fail(call, name, kOfxStatErrBadIndex, "index " + std::to_string(index) + " of " + std::to_string(p.size()));
-    if (!value) return fail(call, name, kOfxStatErrValue, "no place for the value");
+        return fail(callName(call, kind).c_str(), name, kOfxStatErrBadIndex, "index " + std::to_string(index) + " of " + std::to_string(p.size()));
+    if (!value) return fail(callName(call, kind).c_str(), name, kOfxStatErrValue, "no place for the value");
     fetch(p, index, value);
     return kOfxStatOK;
 }
 
 OfxStatus PropertySet::getN(const char* call, const char* name, PropKind kind, int count, void* values) {
-    if (!name) return fail(call, name, kOfxStatErrUnknown, "no property name");
+    if (!name) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, "no property name");
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = props_.find(name);
-    if (it == props_.end()) return fail(call, name, kOfxStatErrUnknown, "no such property");
+    if (it == props_.end()) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, "no such property");
     const Property& p = it->second.value;
-    if (p.kind != kind) return fail(call, name, kOfxStatErrUnknown, std::string("the property is ") + propKindName(p.kind));
+    if (p.kind != kind) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, std::string("the property is ") + propKindName(p.kind));
     if (count < 0 || count > p.size())
-        return fail(call, name, kOfxStatErrBadIndex, "count " + std::to_string(count) + " of " + std::to_string(p.size()));
-    if (count > 0 && !values) return fail(call, name, kOfxStatErrValue, "no place for the values");
+        return fail(callName(call, kind).c_str(), name, kOfxStatErrBadIndex, "count " + std::to_string(count) + " of " + std::to_string(p.size()));
+    if (count > 0 && !values) return fail(callName(call, kind).c_str(), name, kOfxStatErrValue, "no place for the values");
     for (int i = 0; i < count; ++i) {
         switch (kind) {
         case PropKind::Int: fetch(p, i, static_cast<int*>(values) + i); break;

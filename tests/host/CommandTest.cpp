@@ -116,7 +116,7 @@ TEST_F(CommandTest, StrictReportsWhatThePluginGotWrong) {
     Result quiet = run(args);
     Result strict = run(args + " --strict");
     EXPECT_EQ(quiet.err.find("strict"), std::string::npos) << quiet.err;
-    EXPECT_NE(strict.err.find("ofxrender: strict: propGet(\"OfxExampleMissingProperty\") on the effect instance: kOfxStatErrUnknown"),
+    EXPECT_NE(strict.err.find("ofxrender: strict: propGetInt(\"OfxExampleMissingProperty\") on the effect instance: kOfxStatErrUnknown"),
               std::string::npos)
         << strict.err;
     EXPECT_NE(strict.err.find("failed: kOfxStatErrMissingHostFeature"), std::string::npos) << strict.err;
