@@ -3,15 +3,16 @@
 #define MOLVY_SCRATCH_BUFFER_H
 
 #include <cstddef>
-#include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 
 class ScratchBuffer {
 public:
-    // a x b x c floats. A count of 0 allocates nothing; a count whose byte size cannot be
-    // represented throws std::length_error; a failed allocation throws std::bad_alloc.
+    // a x b x c floats. A count of 0 allocates nothing; a byte size beyond what an object may
+    // span (PTRDIFF_MAX, as for std::vector) throws std::length_error; a failed allocation
+    // throws std::bad_alloc.
     ScratchBuffer(std::size_t a, std::size_t b, std::size_t c) : m_count(elementCount(a, b, c))
     {
         if (m_count > 0) m_data.reset(new float[m_count]());

@@ -24,7 +24,7 @@ LOOKS=(
     "classic-kana         | cockatoo.mp4@40  | --pack Kana --set cell=16 --set colorMode=1"
     "classic-alphabet     | astronaut.png    | --pack Alphabet --set cell=16 --set nlevels=32"
     "word-stream          | cockatoo.mp4@120 | --set styleMode=1 --set cell=16"
-    "word-stream-words    | chelsea.png      | --set styleMode=1 --set cell=14 --set colorMode=1 --words 'CAT 2024 WHISKERS +-*/'"
+    "word-stream-words    | chelsea.png      | --set styleMode=1 --set cell=14 --set colorMode=2 --set levelMin=0.3 --words 'CAT 2024 WHISKERS +-*/'"
 )
 
 trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; printf '%s' "${s%"${s##*[![:space:]]}"}"; }

@@ -23,13 +23,14 @@ MV_FN float scanLineCoverage(MV_CONSTANT const MolvyParams& p, int gx, float lum
 }
 
 // Coverage of the cell's number at (u, v): tens on the lower-x half, units on the other, each
-// digit squeezed into half the cell.
+// digit squeezed into half the cell. The digits sit at fixed codes of the text pack, whatever
+// textCount says.
 MV_FN float scanLineDigitCoverage(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* atlas,
                                   int cx, int cy, float u, float v) {
     int num = toInt(rnd(cx, cy, wrapAdd(wrapMul(p.seed, 5), 3)) * 99.0f);
     int digit = u < 0.5f ? num / 10 : num - (num / 10) * 10;
     float uu = 2.0f * u - floor(2.0f * u);
-    return atlasCov(atlas, p.atlasCell, textGlyph(p, 26 + clamp(digit, 0, 9)), uu, v);
+    return atlasCov(atlas, p.atlasCell, wrapAdd(p.textOffset, 26 + clamp(digit, 0, 9)), uu, v);
 }
 
 MV_FN float3 styleScanLines(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,

@@ -28,7 +28,7 @@ const IntField kIntFields[] = {
     {"frame", &MolvyParams::frame},         {"seed", &MolvyParams::seed},
     {"mosaicLevels", &MolvyParams::mosaicLevels}, {"lineSpacing", &MolvyParams::lineSpacing},
     {"sparkleSize", &MolvyParams::sparkleSize},   {"textOffset", &MolvyParams::textOffset},
-    {"textCount", &MolvyParams::textCount},
+    {"textCount", &MolvyParams::textCount},   {"atlasCell", &MolvyParams::atlasCell},
 };
 const int kIntValues[] = {INT_MIN, -1, 0, 1, 3, INT_MAX};
 

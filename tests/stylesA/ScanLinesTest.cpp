@@ -114,6 +114,8 @@ TEST(ScanLinesDigits, TensLeftUnitsRightEachHalfWide) {
     EXPECT_FLOAT_EQ(scanLineDigitCoverage(s.p, s.atlas.data(), 1, 2, 0.75f, 0.5f), 9.08f);
     EXPECT_FLOAT_EQ(scanLineDigitCoverage(s.p, s.atlas.data(), 1, 2, 0.01f, 0.5f), 6.00f);
     EXPECT_FLOAT_EQ(scanLineDigitCoverage(s.p, s.atlas.data(), 1, 2, 0.99f, 0.5f), 9.15f);
+    s.p.textCount = 1;  // the digits do not depend on the pack's length
+    EXPECT_FLOAT_EQ(scanLineDigitCoverage(s.p, s.atlas.data(), 1, 2, 0.75f, 0.5f), 9.08f);
 }
 
 }  // namespace

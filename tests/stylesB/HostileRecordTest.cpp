@@ -1,11 +1,14 @@
 // Any record must render without a fault (the sanitizer build is the judge here): every field
-// that either style or the front reads, set to hostile values, on frames of awkward sizes.
+// that either style or the front reads, set to hostile values, on frames of awkward sizes, both
+// through the style functions and through the whole renderer.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
+#include "Renderer.h"
 #include "StyleScene.h"
 
 namespace {
@@ -44,36 +47,6 @@ struct Frame {
 };
 const Frame kFrames[] = {{1, 1}, {1, 9}, {7, 1}, {3, 5}, {13, 11}};
 
-// A record with every moving part switched on, so hostile values reach every branch.
-MolvyParams busyRecord(int styleMode, Frame fr) {
-    MolvyParams p = makeTestRecord(fr.width, fr.height);
-    p.styleMode = styleMode;
-    p.cell = 3;
-    p.colorMode = kColorGradient;
-    p.orvane = 2;
-    p.lineSwitch = 0.7f;
-    p.lineAmp = 9.0f;
-    p.jitter = 0.4f;
-    p.lineSpacing = 2;
-    p.boostAmount = 1.0f;
-    p.boostThresh = 0.5f;
-    p.flicker = 0.2f;
-    p.pulseAmount = 0.3f;
-    p.pulseRate = 6.0f;
-    p.frame = 17;
-    p.seed = 5;
-    p.particleSize = 4.0f;
-    p.particleThreshold = 0.2f;
-    p.particleScatter = 0.8f;
-    p.particleTurbulence = 1.2f;
-    p.particleFrequency = 0.9f;
-    p.particleSpeed = 0.7f;
-    p.particleDissolve = 0.3f;
-    p.particleDissolveDir = kDissolveRadial;
-    p.particleHalo = 0.6f;
-    return p;
-}
-
 // Pixels with hostile values of their own.
 std::vector<float> hostileImage(Frame fr) {
     std::vector<float> img = makeFrame(fr.width, fr.height, 0.5f, 0.25f, 0.75f);
@@ -83,14 +56,22 @@ std::vector<float> hostileImage(Frame fr) {
     return img;
 }
 
-// Runs the style over every pixel; returns how many colours it produced.
+// Runs the style over every pixel directly and the whole renderer over the frame; the renderer
+// writes every pixel and keeps the pass input's alpha. Returns how many pixels it checked.
 size_t renderAll(const MolvyParams& p, const std::vector<float>& image) {
     StyleScene s(p, image);
-    std::vector<float3> out;
+    std::vector<float3> direct;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
-            out.push_back(p.styleMode == kStyleSpectralCrt ? s.crt(x, y) : s.particles(x, y));
-    return out.size();
+            direct.push_back(p.styleMode == kStyleSpectralCrt ? s.crt(x, y) : s.particles(x, y));
+    std::vector<float> out(image.size(), -7.0f);
+    OrvaneMolvy_RenderCPU(p, image.data(), nullptr, out.data());
+    size_t checked = 0;
+    for (size_t i = 3; i < out.size(); i += 4) {
+        if (std::memcmp(&out[i], &image[i], sizeof(float)) != 0) return 0;
+        ++checked;
+    }
+    return checked == direct.size() ? checked : 0;
 }
 
 class HostileRecord : public ::testing::TestWithParam<int> {};
@@ -101,13 +82,13 @@ TEST_P(HostileRecord, EveryFieldAtEveryHostileValue) {
         std::vector<float> plain = makeFrame(fr.width, fr.height, 0.6f, 0.3f, 0.9f);
         for (const FloatField& f : kFloatFields)
             for (float v : kHostileFloats) {
-                MolvyParams p = busyRecord(GetParam(), fr);
+                MolvyParams p = busyStyleRecord(GetParam(), fr.width, fr.height);
                 p.*f.field = v;
                 ASSERT_EQ(renderAll(p, plain), size_t(fr.width * fr.height)) << f.name << " = " << v;
             }
         for (const IntField& f : kIntFields)
             for (int v : kHostileInts) {
-                MolvyParams p = busyRecord(GetParam(), fr);
+                MolvyParams p = busyStyleRecord(GetParam(), fr.width, fr.height);
                 p.*f.field = v;
                 ASSERT_EQ(renderAll(p, plain), size_t(fr.width * fr.height)) << f.name << " = " << v;
             }
@@ -118,7 +99,7 @@ TEST_P(HostileRecord, AllFieldsHostileAtOnceOverHostilePixels) {
     for (Frame fr : kFrames) {
         SCOPED_TRACE(::testing::Message() << fr.width << "x" << fr.height);
         for (size_t k = 0; k < std::size(kHostileFloats); ++k) {
-            MolvyParams p = busyRecord(GetParam(), fr);
+            MolvyParams p = busyStyleRecord(GetParam(), fr.width, fr.height);
             for (const FloatField& f : kFloatFields) p.*f.field = kHostileFloats[(k + size_t(&f - kFloatFields)) % std::size(kHostileFloats)];
             for (const IntField& f : kIntFields) p.*f.field = kHostileInts[(k + size_t(&f - kIntFields)) % std::size(kHostileInts)];
             ASSERT_EQ(renderAll(p, hostileImage(fr)), size_t(fr.width * fr.height)) << "mix " << k;

@@ -62,4 +62,34 @@ inline std::vector<float> cellImage(int width, int height, int cell, const std::
 
 inline float3 grey(float v) { return make_float3(v, v, v); }
 
+// A record with every moving part of both styles switched on, so changes reach every branch.
+inline MolvyParams busyStyleRecord(int styleMode, int width, int height) {
+    MolvyParams p = makeTestRecord(width, height);
+    p.styleMode = styleMode;
+    p.cell = 3;
+    p.colorMode = kColorGradient;
+    p.orvane = 2;
+    p.lineSwitch = 0.7f;
+    p.lineAmp = 9.0f;
+    p.jitter = 0.4f;
+    p.lineSpacing = 2;
+    p.boostAmount = 1.0f;
+    p.boostThresh = 0.5f;
+    p.flicker = 0.2f;
+    p.pulseAmount = 0.3f;
+    p.pulseRate = 6.0f;
+    p.frame = 17;
+    p.seed = 5;
+    p.particleSize = 4.0f;
+    p.particleThreshold = 0.2f;
+    p.particleScatter = 0.8f;
+    p.particleTurbulence = 1.2f;
+    p.particleFrequency = 0.9f;
+    p.particleSpeed = 0.7f;
+    p.particleDissolve = 0.3f;
+    p.particleDissolveDir = kDissolveRadial;
+    p.particleHalo = 0.6f;
+    return p;
+}
+
 #endif

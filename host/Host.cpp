@@ -1,0 +1,111 @@
+#include "Host.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "PropertyTables.h"
+#include "Status.h"
+#include "Suites.h"
+
+namespace ofxhost {
+
+namespace {
+std::atomic<Host*> g_current{nullptr};
+}  // namespace
+
+Host::Host(const HostOptions& options)
+    : options_(options), props_("host descriptor", this), pool_(options.threads ? options.threads : 1) {
+    Host* expected = nullptr;
+    if (!g_current.compare_exchange_strong(expected, this)) throw HostError("another host is already running");
+    props_.declare(hostDescriptorProps());
+    ofxHost_.host = reinterpret_cast<OfxPropertySetHandle>(&props_);
+    ofxHost_.fetchSuite = &ofxhost::fetchSuite;
+}
+
+Host::~Host() {
+    for (void* p : allocations_) std::free(p);
+    g_current.store(nullptr);
+}
+
+Host* Host::current() { return g_current.load(); }
+
+std::ostream& Host::err() const { return options_.err ? *options_.err : std::cerr; }
+
+void Host::strictReport(const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    reports_.push_back(line);
+    if (options_.strict) err() << "ofxrender: strict: " << line << "\n";
+}
+
+std::vector<std::string> Host::reports() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return reports_;
+}
+
+void Host::clearReports() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    reports_.clear();
+}
+
+void Host::message(const std::string& type, const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    messages_.push_back(type + ": " + text);
+    err() << "ofxrender: " << type << ": " << text << "\n";
+}
+
+std::vector<std::string> Host::messages() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return messages_;
+}
+
+void Host::setAbortAfter(long calls) { abortAfter_.store(calls); }
+
+void Host::beginRenderAbortCount() { abortQuestions_.store(0); }
+
+bool Host::abortRequested() {
+    const long limit = abortAfter_.load();
+    const long asked = abortQuestions_.fetch_add(1);
+    return limit >= 0 && asked >= limit;
+}
+
+void Host::registerImage(const void* image, Instance* owner) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    imageOwners_[image] = owner;
+}
+
+void Host::unregisterImage(const void* image) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    imageOwners_.erase(image);
+}
+
+Instance* Host::imageOwner(const void* image) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = imageOwners_.find(image);
+    return it == imageOwners_.end() ? nullptr : it->second;
+}
+
+void* Host::allocate(size_t bytes) {
+    // Aligned for any use, and for images at 16 bytes, as the suites promise.
+    const size_t rounded = (bytes + 15) / 16 * 16;
+    void* p = std::aligned_alloc(16, rounded ? rounded : 16);
+    if (!p) return nullptr;
+    std::lock_guard<std::mutex> lock(mutex_);
+    allocations_.insert(p);
+    return p;
+}
+
+bool Host::release(void* p) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (allocations_.erase(p) == 0) return false;
+    }
+    std::free(p);
+    return true;
+}
+
+size_t Host::liveAllocations() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return allocations_.size();
+}
+
+}  // namespace ofxhost

@@ -1,0 +1,87 @@
+// The host's own state: its descriptor, suites, worker threads, strict reports, messages and
+// the abort trigger. The OFX suites carry no host pointer, so one Host is current per process.
+#ifndef OFXHOST_HOST_H
+#define OFXHOST_HOST_H
+
+#include <atomic>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ofxCore.h"
+#include "PropertySet.h"
+#include "ThreadPool.h"
+
+namespace ofxhost {
+
+struct HostOptions {
+    unsigned threads = 1;      // CPUs reported to plug-ins, and the pool's size
+    bool strict = false;       // also print strict reports on the error stream
+    std::ostream* err = nullptr;  // messages and reports; nullptr = std::cerr
+    int rowPadding = 0;        // extra pixels at the end of every image row (row bytes > width)
+};
+
+class Instance;
+
+class Host : public Reporter {
+public:
+    explicit Host(const HostOptions& options);  // throws HostError when another Host is current
+    ~Host() override;
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    static Host* current();
+
+    OfxHost* ofxHost() { return &ofxHost_; }
+    PropertySet& props() { return props_; }
+    ThreadPool& pool() { return pool_; }
+    const HostOptions& options() const { return options_; }
+    std::ostream& err() const;
+
+    // Strict reports: every error status answered to a plug-in, with what it asked for.
+    void strictReport(const std::string& line) override;
+    std::vector<std::string> reports() const;
+    void clearReports();
+
+    // Messages of the message suite, printed on the error stream and kept.
+    void message(const std::string& type, const std::string& text);
+    std::vector<std::string> messages() const;
+
+    // Abort: after `calls` answers of "continue" within a render, every further question is
+    // answered "stop". A negative count never stops.
+    void setAbortAfter(long calls);
+    void beginRenderAbortCount();
+    bool abortRequested();
+    long abortQuestions() const { return abortQuestions_.load(); }
+
+    // Which instance fetched a live image, for the release call that names only the image.
+    void registerImage(const void* image, Instance* owner);
+    void unregisterImage(const void* image);
+    Instance* imageOwner(const void* image) const;
+
+    // Memory of the memory suite, tracked so that a bad pointer is answered with an error.
+    void* allocate(size_t bytes);
+    bool release(void* p);
+    size_t liveAllocations() const;
+
+private:
+    HostOptions options_;
+    PropertySet props_;
+    OfxHost ofxHost_;
+    ThreadPool pool_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> reports_;
+    std::vector<std::string> messages_;
+    std::atomic<long> abortAfter_{-1};
+    std::atomic<long> abortQuestions_{0};
+    std::set<void*> allocations_;
+    std::map<const void*, Instance*> imageOwners_;
+};
+
+}  // namespace ofxhost
+
+#endif

@@ -1,0 +1,82 @@
+#include "MolvyProcessor.h"
+
+#include <cstring>
+
+#include "Renderer.h"
+#include "passes/EchoBlend.h"
+#include "passes/MaskBlend.h"
+
+MolvyProcessor::MolvyProcessor(OFX::ImageEffect& effect) : OFX::ImageProcessor(effect) {}
+
+void MolvyProcessor::multiThreadProcessImages(OfxRectI window) {
+    const OfxRectI& b = srcImgs_[0]->getBounds();
+    const int W = b.x2 - b.x1;
+    MolvyParams p = params_;
+    p.width = W;
+    p.height = b.y2 - b.y1;
+    {
+        std::lock_guard<std::mutex> lock(jobMutex_);
+        if (jobState_ == JobState::NotRun) {
+            try {
+                renderFullFrame(p);
+                jobState_ = JobState::Done;
+            } catch (...) {
+                // Never let it leave a worker thread; the render thread re-raises it.
+                failure_ = std::current_exception();
+                jobState_ = JobState::Failed;
+            }
+        }
+        if (jobState_ != JobState::Done) return;
+    }
+    const size_t rowFloats = static_cast<size_t>(window.x2 - window.x1) * 4;
+    for (int y = window.y1; y < window.y2; ++y) {
+        if (_effect.abort()) return;
+        const size_t start = (static_cast<size_t>(y - b.y1) * W + static_cast<size_t>(window.x1 - b.x1)) * 4;
+        void* dst = _dstImg->getPixelAddress(window.x1, y);
+        if (dst) std::memcpy(dst, frame_.data() + start, rowFloats * sizeof(float));
+    }
+}
+
+void MolvyProcessor::rethrowFrameFailure() {
+    if (failure_) std::rethrow_exception(failure_);
+}
+
+void MolvyProcessor::renderFullFrame(const MolvyParams& p) {
+    const size_t n = static_cast<size_t>(p.width) * static_cast<size_t>(p.height);
+    const size_t floats = n * 4;
+    int e = p.echoCount < 1 ? 1 : p.echoCount;
+    if (static_cast<size_t>(e) > srcImgs_.size()) e = static_cast<int>(srcImgs_.size());
+    if (e > ECHO_MAX) e = ECHO_MAX;
+
+    const float* cur = static_cast<const float*>(srcImgs_[0]->getPixelData());
+    const float* input = cur;
+    std::vector<float> echo;
+    if (e >= 2) {
+        float w[ECHO_MAX];
+        const float inv = 1.0f / echoWeights(p.echoDecay, e, w);
+        echo.assign(floats, 0.0f);
+        for (int k = 0; k < e; ++k) {
+            const float* f = static_cast<const float*>(srcImgs_[k]->getPixelData());
+            for (size_t i = 0; i < floats; ++i) echo[i] += w[k] * f[i];
+        }
+        for (size_t i = 0; i < floats; ++i) echo[i] *= inv;
+        input = echo.data();
+    }
+
+    frame_.resize(floats);
+    OrvaneMolvy_RenderCPU(p, input, words_.empty() ? nullptr : words_.data(), frame_.data());
+
+    if (maskImg_ && p.hasMask != 0 && n > 0) {
+        const float* mk = static_cast<const float*>(maskImg_->getPixelData());
+        float* out = frame_.data();
+        for (size_t i = 0; i < floats; i += 4) {
+            float4 r = maskBlendPixel(make_float4(cur[i], cur[i + 1], cur[i + 2], cur[i + 3]),
+                                      make_float4(out[i], out[i + 1], out[i + 2], out[i + 3]),
+                                      make_float4(mk[i], mk[i + 1], mk[i + 2], mk[i + 3]));
+            out[i] = r.x;
+            out[i + 1] = r.y;
+            out[i + 2] = r.z;
+            out[i + 3] = r.w;
+        }
+    }
+}

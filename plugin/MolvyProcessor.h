@@ -1,0 +1,48 @@
+// Carries one render from the setup to a renderer: the whole frame once, then each band's rows.
+#ifndef MOLVY_MOLVY_PROCESSOR_H
+#define MOLVY_MOLVY_PROCESSOR_H
+
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <vector>
+
+#include "MolvyParams.h"
+#include "ofxsImageEffect.h"
+#include "ofxsProcessing.h"
+
+class MolvyProcessor : public OFX::ImageProcessor {
+public:
+    explicit MolvyProcessor(OFX::ImageEffect& effect);
+
+    void setSrcImgs(const std::vector<OFX::Image*>& images) { srcImgs_ = images; }
+    void setMaskImg(OFX::Image* image) { maskImg_ = image; }
+    void setParams(const MolvyParams& params) { params_ = params; }
+    void setWords(const std::vector<int32_t>& words) { words_ = words; }
+
+    void multiThreadProcessImages(OfxRectI window) override;
+
+    // A frame job that failed on a worker thread is re-raised here, on the render thread,
+    // once process() has returned.
+    void rethrowFrameFailure();
+
+    const std::vector<float>& frameBuffer() const { return frame_; }
+
+private:
+    enum class JobState { NotRun, Done, Failed };
+
+    void renderFullFrame(const MolvyParams& p);
+
+    std::vector<OFX::Image*> srcImgs_;
+    OFX::Image* maskImg_ = nullptr;
+    MolvyParams params_{};
+    std::vector<int32_t> words_;
+    std::vector<float> frame_;
+
+    // The once-flag: the first band runs the job while holding it, the others wait on it.
+    std::mutex jobMutex_;
+    JobState jobState_ = JobState::NotRun;
+    std::exception_ptr failure_;
+};
+
+#endif
