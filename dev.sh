@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Set-up, build, demo, test and bench for Orvane Molvy.
-#   ./dev.sh demo    build, then render the sample footage into out/
+#   ./dev.sh demo    build, then render the sample footage into out/ (every built-in look in out/looks/)
 #   ./dev.sh test    build, run the test suite, then again under ASan + UBSan
 #   ./dev.sh bench   build optimised, run the benchmarks
 set -euo pipefail
@@ -10,7 +10,8 @@ JOBS=$(nproc 2>/dev/null || echo 4)
 
 # Debian packages the build, the tests, the demo footage and the benchmarks need.
 PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libopenimageio-dev openimageio-tools python3-imageio libopencv-dev)
+          libopenimageio-dev openimageio-tools python3-imageio libopencv-dev
+          locales fonts-dejavu-core)
 
 ensure_packages() {
     local missing=()
@@ -26,6 +27,16 @@ ensure_packages() {
     else
         echo "dev.sh: missing packages; run: sudo apt-get install -y ${missing[*]}" >&2
         exit 1
+    fi
+}
+
+# The preset-file tests read and write under a locale whose decimal separator is a comma.
+ensure_comma_locale() {
+    locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        localedef -i de_DE -f UTF-8 de_DE.UTF-8
+    else
+        echo "dev.sh: no de_DE.UTF-8 locale; run: sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8" >&2
     fi
 }
 
@@ -49,9 +60,11 @@ case "$cmd" in
         ensure_packages
         build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release
         bash "$ROOT/tools/demo.sh" "$ROOT/build" "$ROOT/out"
+        bash "$ROOT/tools/demo-looks.sh" "$ROOT/build" "$ROOT/out"
         ;;
     test)
         ensure_packages
+        ensure_comma_locale
         build "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
         run_tests "$ROOT/build"
         echo "dev.sh: sanitizer pass (AddressSanitizer + UndefinedBehaviorSanitizer)"

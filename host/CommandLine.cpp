@@ -51,7 +51,7 @@ const char* usageText() {
            "       ofxrender --plugin BUNDLE [--id IDENTIFIER] [--context filter|general]\n"
            "                 --input PATTERN [--mask PATTERN] --output PATTERN (--time T | --frames A-B)\n"
            "                 [--set NAME=VALUE]... [--key NAME@TIME=VALUE]... [--press NAME]...\n"
-           "                 [--window X1,Y1,X2,Y2] [--threads N] [--strict]\n"
+           "                 [--window X1,Y1,X2,Y2] [--threads N] [--metal] [--strict]\n"
            "PATTERN is an image file, a movie, or a numbered sequence such as frames/in.%04d.png.\n"
            "The output's extension chooses EXR, PNG or TIFF.\n";
 }
@@ -121,6 +121,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             o.window = r;
         } else if (a == "--threads") {
             o.threads = static_cast<unsigned>(parseLong(a, next(), 1, 1024));
+        } else if (a == "--metal") {
+            o.metal = true;
         } else if (a == "--strict") {
             o.strict = true;
         } else if (a == "--abort-after") {

@@ -34,6 +34,7 @@ struct Options {
     bool strict = false;
     long abortAfter = -1;
     int rowPadding = 0;
+    bool metal = false;
     bool help = false;
 };
 

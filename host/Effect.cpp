@@ -12,6 +12,7 @@
 #include "ofxGPURender.h"
 #include "ofxImageEffect.h"
 #include "ofxParam.h"
+#include "Metal.h"
 #include "PropertyTables.h"
 #include "Status.h"
 
@@ -558,15 +559,45 @@ void Instance::render(double time, const Rect& window) {
     renderAction(time, window);
 }
 
+// A Metal render gets the driver's queue and its images as driver buffers; the output buffer is
+// read back once the queue has finished the work the render committed.
 void Instance::renderAction(double time, const Rect& window) {
     PropertySet in("render arguments", &host_);
     in.declare(kRenderArgs);
     in.declare(kGpuArgs);
     in.setDouble(kOfxPropTime, time);
     in.setInts(kOfxImageEffectPropRenderWindow, {window.x1, window.y1, window.x2, window.y2});
+    mtl::CommandQueue* queue = host_.metalQueue();
+    if (queue) {
+        in.setInt(kOfxImageEffectPropMetalEnabled, 1);
+        in.setPointer(kOfxImageEffectPropMetalCommandQueue, queue);
+        metalOut_ = newMetalBuffer(out_.data(), out_.size());
+    }
     host_.beginRenderAbortCount();
-    runAction(kOfxImageEffectActionRender, &in, nullptr, {kOfxStatOK});
+    try {
+        runAction(kOfxImageEffectActionRender, &in, nullptr, {kOfxStatOK});
+    } catch (...) {
+        finishMetalRender();
+        throw;
+    }
+    finishMetalRender();
     reportPluginEdits();
+}
+
+mtl::Buffer* Instance::newMetalBuffer(const float* pixels, size_t count) {
+    mtl::Buffer* b = host_.metalQueue()->device()->newBufferWithLength(std::max<size_t>(count, 1) * sizeof(float),
+                                                                        mtl::ResourceStorageModeShared);
+    if (!b) throw HostError("the Metal driver cannot hold an image of " + std::to_string(count) + " floats");
+    std::memcpy(b->contents(), pixels, count * sizeof(float));
+    return b;
+}
+
+void Instance::finishMetalRender() {
+    if (!metalOut_) return;
+    host_.metalQueue()->waitUntilIdle();
+    std::memcpy(out_.data(), metalOut_->contents(), out_.size() * sizeof(float));
+    metalOut_->release();
+    metalOut_ = nullptr;
 }
 
 void Instance::copyIdentity(const Identity& id, double time, const Rect& window) {
@@ -623,6 +654,12 @@ OfxStatus Instance::getImage(Clip& clip, double time, OfxPropertySetHandle* hand
             std::memcpy(&image->pixels[static_cast<size_t>(y) * stride], &frame->pixels[static_cast<size_t>(y) * w * 4],
                         static_cast<size_t>(w) * 4 * sizeof(float));
         data = image->pixels.data();
+        if (host_.metalQueue()) {
+            image->buffer = newMetalBuffer(image->pixels.data(), image->pixels.size());
+            data = image->buffer;
+        }
+    } else if (metalOut_) {
+        data = metalOut_;
     }
     ip.setPointer(kOfxImagePropData, data);
     ip.setInts(kOfxImagePropBounds, {0, 0, w, h});
@@ -635,6 +672,10 @@ OfxStatus Instance::getImage(Clip& clip, double time, OfxPropertySetHandle* hand
     images_[key] = std::move(image);
     host_.registerImage(key, this);
     return kOfxStatOK;
+}
+
+HostImage::~HostImage() {
+    if (buffer) buffer->release();
 }
 
 OfxStatus Instance::releaseImage(OfxPropertySetHandle handle) {

@@ -17,6 +17,10 @@
 #include "ParamStore.h"
 #include "PropertySet.h"
 
+namespace mtl {
+class Buffer;
+}  // namespace mtl
+
 namespace ofxhost {
 
 class Instance;
@@ -30,9 +34,13 @@ struct Rect {
 // An image handed to a plug-in: its properties and, for source frames, its own pixels.
 struct HostImage {
     explicit HostImage(Reporter* reporter) : props("image", reporter) {}
+    ~HostImage();
+    HostImage(const HostImage&) = delete;
+    HostImage& operator=(const HostImage&) = delete;
     unsigned magic = kMagic;
     PropertySet props;
     std::vector<float> pixels;
+    mtl::Buffer* buffer = nullptr;  // on a Metal render, the pixels as a driver buffer
     static constexpr unsigned kMagic = 0x494d4147u;
 };
 
@@ -196,6 +204,8 @@ private:
     void releaseLeftoverImages(const char* action);
     void renderAction(double time, const Rect& window);
     void copyIdentity(const Identity& id, double time, const Rect& window);
+    mtl::Buffer* newMetalBuffer(const float* pixels, size_t count);
+    void finishMetalRender();
 
     Plugin& plugin_;
     Host& host_;
@@ -212,6 +222,7 @@ private:
     bool created_ = false;
     mutable std::mutex imagesMutex_;
     std::map<const void*, std::unique_ptr<HostImage>> images_;
+    mtl::Buffer* metalOut_ = nullptr;  // the output image during a Metal render
     long imageSerial_ = 0;
 };
 

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "ofxGPURender.h"
+
+#include "Metal.h"
 #include "PropertyTables.h"
 #include "Status.h"
 #include "Suites.h"
@@ -20,9 +23,20 @@ Host::Host(const HostOptions& options)
     props_.declare(hostDescriptorProps());
     ofxHost_.host = reinterpret_cast<OfxPropertySetHandle>(&props_);
     ofxHost_.fetchSuite = &ofxhost::fetchSuite;
+    if (options_.metal) {
+        if (options_.rowPadding != 0) {
+            g_current.store(nullptr);
+            throw HostError("Metal images are packed: no row padding");
+        }
+        props_.setString(kOfxImageEffectPropMetalRenderSupported, "true");
+        metalDevice_ = mtl::createSystemDefaultDevice();
+        metalQueue_ = metalDevice_->newCommandQueue();
+    }
 }
 
 Host::~Host() {
+    if (metalQueue_) metalQueue_->release();
+    if (metalDevice_) metalDevice_->release();
     for (void* p : allocations_) std::free(p);
     g_current.store(nullptr);
 }

@@ -16,6 +16,11 @@
 #include "PropertySet.h"
 #include "ThreadPool.h"
 
+namespace mtl {
+class CommandQueue;
+class Device;
+}  // namespace mtl
+
 namespace ofxhost {
 
 struct HostOptions {
@@ -23,6 +28,7 @@ struct HostOptions {
     bool strict = false;       // also print strict reports on the error stream
     std::ostream* err = nullptr;  // messages and reports; nullptr = std::cerr
     int rowPadding = 0;        // extra pixels at the end of every image row (row bytes > width)
+    bool metal = false;        // enable Metal for renders, on the CPU Metal driver
 };
 
 class Instance;
@@ -68,6 +74,9 @@ public:
     bool release(void* p);
     size_t liveAllocations() const;
 
+    // The Metal driver's command queue that renders get when Metal is on, else null.
+    mtl::CommandQueue* metalQueue() const { return metalQueue_; }
+
 private:
     HostOptions options_;
     PropertySet props_;
@@ -80,6 +89,8 @@ private:
     std::atomic<long> abortQuestions_{0};
     std::set<void*> allocations_;
     std::map<const void*, Instance*> imageOwners_;
+    mtl::Device* metalDevice_ = nullptr;
+    mtl::CommandQueue* metalQueue_ = nullptr;
 };
 
 }  // namespace ofxhost

@@ -76,6 +76,7 @@ int runOfxRender(const std::vector<std::string>& args, std::ostream& out, std::o
         ho.strict = o.strict;
         ho.err = &err;
         ho.rowPadding = o.rowPadding;
+        ho.metal = o.metal;
         Host host(ho);
         host.setAbortAfter(o.abortAfter);
         Plugin plugin(host, o.plugin, o.identifier);

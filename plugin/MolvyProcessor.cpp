@@ -2,11 +2,24 @@
 
 #include <cstring>
 
+#include "MetalKernel.h"
 #include "Renderer.h"
 #include "passes/EchoBlend.h"
 #include "passes/MaskBlend.h"
 
 MolvyProcessor::MolvyProcessor(OFX::ImageEffect& effect) : OFX::ImageProcessor(effect) {}
+
+// The whole frame goes to the GPU, whatever the window; the host's queue orders the work.
+void MolvyProcessor::processImagesMetal() {
+    const OfxRectI& b = srcImgs_[0]->getBounds();
+    params_.width = b.x2 - b.x1;
+    params_.height = b.y2 - b.y1;
+    std::vector<const float*> srcs;
+    for (OFX::Image* img : srcImgs_) srcs.push_back(static_cast<const float*>(img->getPixelData()));
+    RunMetalKernel(_pMetalCmdQ, params_, srcs.data(), static_cast<int32_t>(srcs.size()),
+                   maskImg_ ? static_cast<const float*>(maskImg_->getPixelData()) : nullptr,
+                   words_.empty() ? nullptr : words_.data(), static_cast<float*>(_dstImg->getPixelData()));
+}
 
 void MolvyProcessor::multiThreadProcessImages(OfxRectI window) {
     const OfxRectI& b = srcImgs_[0]->getBounds();

@@ -20,6 +20,7 @@ public:
     void setParams(const MolvyParams& params) { params_ = params; }
     void setWords(const std::vector<int32_t>& words) { words_ = words; }
 
+    void processImagesMetal() override;
     void multiThreadProcessImages(OfxRectI window) override;
 
     // A frame job that failed on a worker thread is re-raised here, on the render thread,

@@ -5,7 +5,9 @@
 
 #include "Atlas.h"
 #include "ScratchBuffer.h"
+#include "passes/Glow.h"
 #include "passes/MainPass.h"
+#include "passes/PixelSort.h"
 
 namespace {
 
@@ -46,6 +48,32 @@ void runMainPass(const MolvyParams& p, const float* input, const float* grid, co
             writePx(out, x, y, p.width, mainPassPixel(p, input, grid, kAtlasData, words, x, y));
 }
 
+void runPixelSort(const MolvyParams& p, const float* src, float* sorted)
+{
+    for (int x = 0; x < p.width; ++x) pixelSortColumn(p, src, sorted, x);
+}
+
+template <typename PixelStep>
+void forEachPixel(const MolvyParams& p, PixelStep step)
+{
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) step(x, y);
+}
+
+// The bloom, added to out in place: highlights into glowA, across into glowB, down into glowA.
+void runGlow(const MolvyParams& p, float* out)
+{
+    ScratchBuffer glowA(std::size_t(p.width), std::size_t(p.height), 4);
+    ScratchBuffer glowB(std::size_t(p.width), std::size_t(p.height), 4);
+    float* a = glowA.data();
+    float* b = glowB.data();
+    const GlowSpread s = glowSpread(p);
+    forEachPixel(p, [&](int x, int y) { glowExtract(p, out, a, x, y); });
+    forEachPixel(p, [&](int x, int y) { glowBlurH(p, s, a, b, x, y); });
+    forEachPixel(p, [&](int x, int y) { glowBlurV(p, s, b, a, x, y); });
+    forEachPixel(p, [&](int x, int y) { glowComposite(p, out, a, out, x, y); });
+}
+
 }  // namespace
 
 void OrvaneMolvy_RenderCPU(const MolvyParams& p, const float* src, const int32_t* words, float* out)
@@ -55,11 +83,19 @@ void OrvaneMolvy_RenderCPU(const MolvyParams& p, const float* src, const int32_t
     const int32_t* block = words ? words : kEmptyWords;
 
     // The pass input: what the cell reduction averages and the main pass reads as orig.
+    // After the sort the unsorted source is not read again.
     const float* input = src;
+    ScratchBuffer sortBuf(p.pixelSort != 0 ? std::size_t(p.width) : 0, std::size_t(p.height), 4);
+    if (p.pixelSort != 0) {
+        runPixelSort(p, src, sortBuf.data());
+        input = sortBuf.data();
+    }
 
     const GridSize g = gridSize(p);
     ScratchBuffer grid(std::size_t(g.w), std::size_t(g.h), 4);
     buildCellGrid(p, g, input, grid.data());
 
     runMainPass(p, input, grid.data(), block, out);
+
+    if (glowOn(p)) runGlow(p, out);
 }

@@ -30,6 +30,11 @@ const BenchLook kLooks[] = {
     {"ClassicGrid/Dots", {"--pack", "Dots"}},
     {"ClassicGrid/Letters", {"--pack", "Letters", "--set", "cell=16"}},
     {"WordStream", {"--set", "styleMode=1", "--set", "cell=16"}},
+    {"Mosaic", {"--set", "styleMode=2"}},
+    {"ScanLines", {"--set", "styleMode=3"}},
+    {"Hologram", {"--set", "styleMode=4"}},
+    {"SpectralCRT", {"--set", "styleMode=5"}},
+    {"ParticleField", {"--set", "styleMode=6", "--set", "cell=7"}},
 };
 
 // A movie frame scaled to full HD, in memory order (bottom row first).

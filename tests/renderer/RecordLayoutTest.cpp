@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "MolvyParams.h"
-#include "RecordFields.h"
+#include "MolvyParamsFields.h"
 
 namespace {
 

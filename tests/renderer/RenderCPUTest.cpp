@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Atlas.h"
-#include "RecordFields.h"
+#include "MolvyParamsFields.h"
 #include "Renderer.h"
 #include "ScratchBuffer.h"
 #include "TestRecord.h"

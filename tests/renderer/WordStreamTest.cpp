@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <limits>
@@ -147,7 +148,7 @@ TEST_F(WordStream, EmptySlotsAndTheEmptyBlockReadAsTheLetterA)
     int columnsOfA = 0;
     for (int cx = 0; cx < h.gridW(); ++cx) {
         std::vector<int> col = column(cx);
-        bool allA = col == std::vector<int>(col.size(), 0);
+        bool allA = std::all_of(col.begin(), col.end(), [](int c) { return c == 0; });
         EXPECT_TRUE(allA || spells(col, {7, 8})) << "column " << cx;
         columnsOfA += allA;
     }

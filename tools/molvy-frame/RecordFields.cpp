@@ -7,97 +7,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <type_traits>
 
-#define MV_INT_FIELD(name) {#name, offsetof(MolvyParams, name), FieldType::Int}
-#define MV_FLOAT_FIELD(name) {#name, offsetof(MolvyParams, name), FieldType::Float}
+#include "MolvyParamsFields.h"
 
-const RecordField kRecordFields[kRecordFieldCount] = {
-    MV_INT_FIELD(width),
-    MV_INT_FIELD(height),
-    MV_INT_FIELD(pixelSort),
-    MV_INT_FIELD(psAffect),
-    MV_FLOAT_FIELD(psThreshold),
-    MV_INT_FIELD(psLength),
-    MV_INT_FIELD(psReverse),
-    MV_INT_FIELD(molvyEnable),
-    MV_INT_FIELD(cell),
-    MV_INT_FIELD(nlevels),
-    MV_INT_FIELD(pack),
-    MV_INT_FIELD(invert),
-    MV_INT_FIELD(inputMode),
-    MV_FLOAT_FIELD(edgeGain),
-    MV_INT_FIELD(colorMode),
-    MV_INT_FIELD(orvane),
-    MV_FLOAT_FIELD(fgR),
-    MV_FLOAT_FIELD(fgG),
-    MV_FLOAT_FIELD(fgB),
-    MV_FLOAT_FIELD(gradR),
-    MV_FLOAT_FIELD(gradG),
-    MV_FLOAT_FIELD(gradB),
-    MV_FLOAT_FIELD(bgR),
-    MV_FLOAT_FIELD(bgG),
-    MV_FLOAT_FIELD(bgB),
-    MV_FLOAT_FIELD(levelMin),
-    MV_FLOAT_FIELD(levelMax),
-    MV_FLOAT_FIELD(connect),
-    MV_FLOAT_FIELD(connectThresh),
-    MV_FLOAT_FIELD(connectWidth),
-    MV_FLOAT_FIELD(offsetX),
-    MV_FLOAT_FIELD(offsetY),
-    MV_FLOAT_FIELD(lineSwitch),
-    MV_FLOAT_FIELD(jitter),
-    MV_FLOAT_FIELD(flicker),
-    MV_INT_FIELD(echoCount),
-    MV_FLOAT_FIELD(echoDecay),
-    MV_FLOAT_FIELD(glowIntensity),
-    MV_FLOAT_FIELD(glowThreshold),
-    MV_FLOAT_FIELD(glowRadius),
-    MV_INT_FIELD(hasMask),
-    MV_FLOAT_FIELD(mix),
-    MV_INT_FIELD(atlasCell),
-    MV_INT_FIELD(atlasOffset),
-    MV_INT_FIELD(atlasCount),
-    MV_INT_FIELD(frame),
-    MV_INT_FIELD(seed),
-    MV_INT_FIELD(styleMode),
-    MV_FLOAT_FIELD(scrollSpeed),
-    MV_INT_FIELD(wordCount),
-    MV_FLOAT_FIELD(boostAmount),
-    MV_FLOAT_FIELD(boostThresh),
-    MV_FLOAT_FIELD(pulseRate),
-    MV_FLOAT_FIELD(pulseAmount),
-    MV_INT_FIELD(lineSpacing),
-    MV_FLOAT_FIELD(lineAmp),
-    MV_FLOAT_FIELD(lineWidth),
-    MV_FLOAT_FIELD(sparkleAmount),
-    MV_INT_FIELD(sparkleSize),
-    MV_FLOAT_FIELD(sparkleSat),
-    MV_FLOAT_FIELD(scanlineDark),
-    MV_INT_FIELD(mosaicLevels),
-    MV_FLOAT_FIELD(mosaicThresh),
-    MV_FLOAT_FIELD(mosaicGap),
-    MV_INT_FIELD(textOffset),
-    MV_INT_FIELD(textCount),
-    MV_INT_FIELD(particleSource),
-    MV_INT_FIELD(particleShape),
-    MV_INT_FIELD(particleSpacing),
-    MV_FLOAT_FIELD(particleSize),
-    MV_FLOAT_FIELD(particleDensity),
-    MV_FLOAT_FIELD(particleThreshold),
-    MV_FLOAT_FIELD(particleSoftness),
-    MV_FLOAT_FIELD(particleScatter),
-    MV_FLOAT_FIELD(particleTurbulence),
-    MV_FLOAT_FIELD(particleFrequency),
-    MV_FLOAT_FIELD(particleSpeed),
-    MV_FLOAT_FIELD(particleDissolve),
-    MV_FLOAT_FIELD(particleDissolveSoft),
-    MV_INT_FIELD(particleDissolveDir),
-    MV_FLOAT_FIELD(particleOpacity),
-    MV_FLOAT_FIELD(particleHalo),
-};
+#define MV_RECORD_FIELD(name, type) \
+    {#name, offsetof(MolvyParams, name), std::is_same<type, int>::value ? FieldType::Int : FieldType::Float},
 
-#undef MV_INT_FIELD
-#undef MV_FLOAT_FIELD
+const RecordField kRecordFields[kRecordFieldCount] = {MOLVY_RECORD_FIELDS(MV_RECORD_FIELD)};
+
+#undef MV_RECORD_FIELD
+
 
 const RecordField* findRecordField(const std::string& name) {
     for (const RecordField& f : kRecordFields) {

@@ -1,7 +1,7 @@
-// Every field of the render record, in record order, with its type: an X-macro for tests that
-// walk the whole record.
-#ifndef MOLVY_TEST_RECORD_FIELDS_H
-#define MOLVY_TEST_RECORD_FIELDS_H
+// Every field of the render record, in record order, with its type: an X-macro for code that
+// walks the whole record.
+#ifndef MOLVY_PARAMS_FIELDS_H
+#define MOLVY_PARAMS_FIELDS_H
 
 #define MOLVY_RECORD_FIELDS(F) \
     F(width, int) \

@@ -1,0 +1,302 @@
+// The Metal object model as far as the back end uses it, rendered in C++ and run by a CPU driver:
+// buffers live in host memory, and a command buffer's dispatches run on the device's thread pool.
+// Objects are reference counted as in Metal: new... and create... hand out one reference, which
+// the caller gives back with release(); objects that Metal hands out without ownership (a queue's
+// command buffer, a command buffer's encoder) belong to their parent.
+#ifndef MOLVY_PLATFORM_METAL_H
+#define MOLVY_PLATFORM_METAL_H
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Foundation.h"
+
+namespace mtl {
+
+using ns::UInteger;
+
+enum ResourceOptions : UInteger {
+    ResourceStorageModeShared = 0,
+    ResourceStorageModePrivate = 0x20,
+};
+
+struct Size {
+    UInteger width, height, depth;
+};
+
+// The number of buffer argument slots of a kernel.
+constexpr int kBufferSlots = 31;
+
+class Object {
+public:
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    void retain() { m_refs.fetch_add(1, std::memory_order_relaxed); }
+    void release()
+    {
+        if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    }
+    int retainCount() const { return m_refs.load(std::memory_order_relaxed); }
+
+protected:
+    Object() = default;
+    virtual ~Object() = default;
+
+private:
+    std::atomic<int> m_refs{1};
+};
+
+// One counted reference, taken on construction or copy and given back on destruction: what a
+// block does with the objects it captures.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    explicit Ref(T* object) : m_object(object)
+    {
+        if (m_object) m_object->retain();
+    }
+    Ref(const Ref& other) : Ref(other.m_object) {}
+    Ref(Ref&& other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
+    Ref& operator=(Ref other) noexcept
+    {
+        std::swap(m_object, other.m_object);
+        return *this;
+    }
+    ~Ref()
+    {
+        if (m_object) m_object->release();
+    }
+    T* get() const { return m_object; }
+
+private:
+    T* m_object = nullptr;
+};
+
+// What the driver counts per device, for hosts and tests to observe.
+struct DeviceCounters {
+    std::atomic<long> liveBuffers{0};
+    std::atomic<long> buffersMadeWithBytes{0};
+    std::atomic<long> librariesOpened{0};
+    std::atomic<long> librariesCompiled{0};
+    std::atomic<long> pipelineStatesMade{0};
+};
+
+class Device;
+class CommandQueue;
+class KernelModule;
+class ThreadPool;
+
+// A kernel's CPU entry: the bound buffer table and the thread's position in the grid.
+using KernelEntry = void (*)(void* const* buffers, unsigned x, unsigned y);
+
+class Buffer : public Object {
+public:
+    // Null for private storage: the CPU never touches it, as on a GPU.
+    void* contents() { return m_options == ResourceStorageModePrivate ? nullptr : m_bytes.get(); }
+    UInteger length() const { return m_length; }
+    ResourceOptions resourceOptions() const { return m_options; }
+
+    // The driver's view of the memory, whatever the storage.
+    unsigned char* driverStorage() { return m_bytes.get(); }
+
+private:
+    friend class Device;
+    Buffer(std::shared_ptr<DeviceCounters> counters, UInteger length, ResourceOptions options);
+    ~Buffer() override;
+
+    std::shared_ptr<DeviceCounters> m_counters;
+    UInteger m_length;
+    ResourceOptions m_options;
+    std::unique_ptr<unsigned char[]> m_bytes;
+};
+
+class Function : public Object {
+public:
+    ns::String name() const { return ns::String::stringWithUTF8String(m_name.c_str()); }
+
+private:
+    friend class Library;
+    friend class Device;
+    Function(std::shared_ptr<KernelModule> module, std::string name, KernelEntry entry)
+        : m_module(std::move(module)), m_name(std::move(name)), m_entry(entry) {}
+
+    std::shared_ptr<KernelModule> m_module;
+    std::string m_name;
+    KernelEntry m_entry;
+};
+
+class Library : public Object {
+public:
+    // The kernel of that name, or null.
+    Function* newFunctionWithName(const ns::String& name);
+
+private:
+    friend class Device;
+    explicit Library(std::shared_ptr<KernelModule> module) : m_module(std::move(module)) {}
+
+    std::shared_ptr<KernelModule> m_module;
+};
+
+class ComputePipelineState : public Object {
+public:
+    UInteger threadExecutionWidth() const { return 32; }
+    KernelEntry driverEntry() const { return m_entry; }
+
+private:
+    friend class Device;
+    ComputePipelineState(std::shared_ptr<KernelModule> module, KernelEntry entry)
+        : m_module(std::move(module)), m_entry(entry) {}
+
+    std::shared_ptr<KernelModule> m_module;
+    KernelEntry m_entry;
+};
+
+// Compile options with nothing set: no fast math.
+class CompileOptions : public Object {
+public:
+    static CompileOptions* create() { return new CompileOptions; }
+
+private:
+    CompileOptions() = default;
+};
+
+class CommandBuffer;
+
+class ComputeCommandEncoder {
+public:
+    void setBuffer(Buffer* buffer, UInteger offset, UInteger index);
+    void setBytes(const void* bytes, UInteger length, UInteger index);
+    void setComputePipelineState(ComputePipelineState* state);
+    void dispatchThreadgroups(Size threadgroups, Size threadsPerThreadgroup);
+    void endEncoding();
+
+private:
+    friend class CommandBuffer;
+    explicit ComputeCommandEncoder(CommandBuffer& owner) : m_owner(owner) {}
+
+    struct Binding {
+        Ref<Buffer> buffer;
+        UInteger offset = 0;
+        std::shared_ptr<std::vector<unsigned char>> bytes;
+    };
+
+    CommandBuffer& m_owner;
+    std::array<Binding, kBufferSlots> m_bindings;
+    Ref<ComputePipelineState> m_state;
+    bool m_ended = false;
+};
+
+class CommandBuffer : public Object {
+public:
+    using Handler = std::function<void(CommandBuffer*)>;
+
+    void setLabel(const ns::String& label) { m_label = label; }
+    ns::String label() const { return m_label; }
+
+    // One encoder per command buffer is all the back end needs; it belongs to the command buffer.
+    ComputeCommandEncoder* computeCommandEncoder();
+    void addCompletedHandler(Handler handler);
+    void commit();
+    // For hosts and tests: blocks until the work and the completion handlers have run.
+    void waitUntilCompleted();
+
+private:
+    friend class CommandQueue;
+    friend class ComputeCommandEncoder;
+    explicit CommandBuffer(CommandQueue& queue) : m_queue(queue) {}
+    ~CommandBuffer() override;
+
+    struct Dispatch {
+        Ref<ComputePipelineState> state;
+        std::array<ComputeCommandEncoder::Binding, kBufferSlots> bindings;
+        Size threadgroups, threadsPerThreadgroup;
+    };
+
+    void execute(ThreadPool& pool);
+    void complete();
+
+    CommandQueue& m_queue;
+    ns::String m_label;
+    std::unique_ptr<ComputeCommandEncoder> m_encoder;
+    std::vector<Dispatch> m_dispatches;
+    std::vector<Handler> m_handlers;
+    bool m_committed = false;
+    std::mutex m_doneMutex;
+    std::condition_variable m_doneCv;
+    bool m_done = false;
+};
+
+class CommandQueue : public Object {
+public:
+    // Borrowed: the queue holds its device.
+    Device* device() const { return m_device; }
+    // Belongs to the queue until it has completed; retain it to keep it longer.
+    CommandBuffer* commandBuffer();
+    // For hosts and tests: blocks until every committed command buffer has completed.
+    void waitUntilIdle();
+
+private:
+    friend class Device;
+    friend class CommandBuffer;
+    explicit CommandQueue(Device* device);
+    ~CommandQueue() override;
+
+    void enqueue(CommandBuffer* buffer);
+    void run();
+
+    Device* m_device;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<CommandBuffer*> m_open;
+    std::deque<CommandBuffer*> m_pending;
+    bool m_busy = false;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+class Device : public Object {
+public:
+    ns::String name() const { return ns::String::stringWithUTF8String("Orvane CPU Metal driver"); }
+
+    CommandQueue* newCommandQueue();
+    // Null for a length of 0 or when the memory cannot be had.
+    Buffer* newBufferWithLength(UInteger length, ResourceOptions options);
+    Buffer* newBufferWithBytes(const void* bytes, UInteger length, ResourceOptions options);
+
+    // A compiled kernel module from a file; null (and the error filled) when it cannot be opened.
+    Library* newLibraryWithURL(const ns::URL& url, ns::Error* error);
+    // Translates the kernel text and compiles it; null and the compiler's output as the error's
+    // description when it does not compile.
+    Library* newLibraryWithSource(const ns::String& source, CompileOptions* options, ns::Error* error);
+    ComputePipelineState* newComputePipelineStateWithFunction(Function* function, ns::Error* error);
+
+    const DeviceCounters& counters() const { return *m_counters; }
+    ThreadPool& driverPool() { return *m_pool; }
+
+private:
+    friend Device* createDevice(unsigned workerThreads);
+    explicit Device(unsigned workerThreads);
+    ~Device() override;
+
+    std::shared_ptr<DeviceCounters> m_counters;
+    std::unique_ptr<ThreadPool> m_pool;
+};
+
+// A device whose threadgroups run on that many worker threads (at least one).
+Device* createDevice(unsigned workerThreads);
+// A device with one worker per CPU, at most eight.
+Device* createSystemDefaultDevice();
+
+}  // namespace mtl
+
+#endif

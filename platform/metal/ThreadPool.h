@@ -1,0 +1,43 @@
+// The CPU driver's worker threads: one parallel loop at a time per caller, many callers at once.
+#ifndef MOLVY_PLATFORM_THREAD_POOL_H
+#define MOLVY_PLATFORM_THREAD_POOL_H
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Foundation.h"
+
+namespace mtl {
+
+class ThreadPool {
+public:
+    explicit ThreadPool(unsigned workers);
+    ~ThreadPool();
+    ThreadPool(const ThreadPool&) = delete;
+    ThreadPool& operator=(const ThreadPool&) = delete;
+
+    // Runs body(i) for every i below count on the workers and the calling thread; returns once
+    // every call has returned.
+    void parallelFor(ns::UInteger count, const std::function<void(ns::UInteger)>& body);
+
+private:
+    struct Job;
+
+    static bool runChunk(Job& job);
+    void work();
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<std::shared_ptr<Job>> m_jobs;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+}  // namespace mtl
+
+#endif

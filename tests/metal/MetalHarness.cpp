@@ -1,0 +1,210 @@
+#include "MetalHarness.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+#include "MetalKernel.h"
+#include "NoiseFrame.h"
+#include "Renderer.h"
+#include "TestRecord.h"
+#include "passes/EchoBlend.h"
+#include "passes/MaskBlend.h"
+
+namespace {
+
+const std::vector<int32_t>& threeWords()
+{
+    // ORV, MOLVY, 42: letter counts then text codes, empty slots zero.
+    static const std::vector<int32_t> block = [] {
+        std::vector<int32_t> b(128, 0);
+        const std::vector<std::vector<int32_t>> words = {{14, 17, 21}, {12, 14, 11, 21, 24}, {30, 28}};
+        for (std::size_t s = 0; s < words.size(); ++s) {
+            b[s * 16] = int32_t(words[s].size());
+            for (std::size_t i = 0; i < words[s].size(); ++i) b[s * 16 + 1 + i] = words[s][i];
+        }
+        return b;
+    }();
+    return block;
+}
+
+}  // namespace
+
+const EdgeCase kEdgeCases[] = {
+    {"Plain", 45, 37, 1, 1, 0.5f, 0, 0.0f, 0, false, false, 0},
+    {"EchoOfTwo", 45, 37, 2, 2, 0.6f, 0, 0.0f, 0, false, false, 0},
+    {"EchoOfEight", 45, 37, 8, 8, 0.8f, 0, 0.0f, 0, false, false, 0},
+    {"EchoCountTwoOneSource", 45, 37, 1, 2, 0.6f, 0, 0.0f, 0, false, false, 0},
+    {"EchoDecayZero", 45, 37, 3, 3, 0.0f, 0, 0.0f, 0, false, false, 0},
+    {"Mask", 45, 37, 1, 1, 0.5f, 0, 0.0f, 1, true, false, 0},
+    {"MaskFlagWithoutImage", 45, 37, 1, 1, 0.5f, 0, 0.0f, 1, false, false, 0},
+    {"MaskImageWithoutFlag", 45, 37, 1, 1, 0.5f, 0, 0.0f, 0, true, false, 0},
+    {"PixelSort", 45, 37, 1, 1, 0.5f, 1, 0.0f, 0, false, false, 0},
+    {"PixelSortOneColumn", 1, 23, 1, 1, 0.5f, 1, 0.0f, 0, false, false, 0},
+    {"Glow", 45, 37, 1, 1, 0.5f, 0, 0.8f, 0, false, false, 0},
+    {"GlowAtItsThreshold", 45, 37, 1, 1, 0.5f, 0, 0.0001f, 0, false, false, 0},
+    {"WordsAndAtlasPack", 45, 37, 1, 1, 0.5f, 0, 0.0f, 0, false, true, 8},
+    {"OnePixel", 1, 1, 2, 2, 0.5f, 1, 0.5f, 1, true, true, 0},
+    {"Everything", 45, 37, 3, 3, 0.7f, 1, 0.6f, 1, true, true, 7},
+};
+
+const int kEdgeCaseCount = int(sizeof kEdgeCases / sizeof kEdgeCases[0]);
+
+const EdgeCase& edgeCase(const std::string& name)
+{
+    for (int i = 0; i < kEdgeCaseCount; ++i)
+        if (name == kEdgeCases[i].name) return kEdgeCases[i];
+    throw std::invalid_argument("no edge case " + name);
+}
+
+RenderInputs inputsFor(const EdgeCase& c, int style, Frame* mask)
+{
+    RenderInputs in;
+    in.p = makeTestRecord(c.width, c.height);
+    MolvyParams& p = in.p;
+    p.styleMode = style;
+    p.colorMode = 0;
+    p.echoCount = c.echoCount;
+    p.echoDecay = c.echoDecay;
+    p.pixelSort = c.pixelSort;
+    p.psThreshold = 0.35f;
+    p.psLength = 40;
+    p.glowIntensity = c.glowIntensity;
+    p.glowThreshold = 0.5f;
+    p.glowRadius = 5.0f;
+    p.hasMask = c.hasMask;
+    p.connect = 0.6f;
+    p.boostAmount = 0.5f;
+    p.jitter = 0.3f;
+    p.lineSwitch = 0.2f;
+    p.frame = 17;
+    p.seed = 4;
+    p.orvane = 3;
+    if (c.pack >= 7) {
+        p.pack = c.pack;
+        p.atlasOffset = (c.pack - 7) * 16;
+        p.atlasCount = 16;
+    }
+    if (c.words) p.wordCount = 3;
+    for (int k = 0; k < c.frames; ++k) in.frames.push_back(makeNoiseFrame(c.width, c.height, 100u + unsigned(k)));
+    if (c.maskImage) {
+        *mask = makeNoiseFrame(c.width, c.height, 7u);
+        in.mask = mask;
+    }
+    if (c.words) in.words = &threeWords();
+    return in;
+}
+
+Driver::Driver(unsigned workers) : m_device(mtl::createDevice(workers)) { newQueue(); }
+
+Driver::~Driver()
+{
+    waitForAll();
+    for (mtl::CommandQueue* q : m_queues) q->release();
+    m_device->release();
+}
+
+mtl::CommandQueue* Driver::newQueue()
+{
+    m_queues.push_back(m_device->newCommandQueue());
+    return m_queues.back();
+}
+
+void Driver::waitForAll()
+{
+    for (mtl::CommandQueue* q : m_queues) q->waitUntilIdle();
+}
+
+DriverImage::DriverImage(mtl::Device* device, const Frame& pixels)
+{
+    m_buffer = device->newBufferWithLength(pixels.size() * sizeof(float), mtl::ResourceStorageModeShared);
+    std::copy(pixels.begin(), pixels.end(), static_cast<float*>(m_buffer->contents()));
+}
+
+DriverImage::~DriverImage() { m_buffer->release(); }
+
+const float* DriverImage::data() const { return static_cast<const float*>(m_buffer->contents()); }
+
+Frame DriverImage::pixels(std::size_t count) const { return Frame(data(), data() + count); }
+
+MetalRender::MetalRender(Driver& driver, const RenderInputs& in, const Frame& initial) : m_in(in), m_size(initial.size())
+{
+    for (const Frame& f : in.frames) {
+        m_frames.push_back(std::make_unique<DriverImage>(driver.device(), f));
+        m_handles.push_back(m_frames.back()->handle());
+    }
+    if (in.mask) m_mask = std::make_unique<DriverImage>(driver.device(), *in.mask);
+    m_dst = std::make_unique<DriverImage>(driver.device(), initial);
+}
+
+void MetalRender::run(mtl::CommandQueue* queue) const
+{
+    RunMetalKernel(queue, m_in.p, m_handles.data(), int32_t(m_handles.size()), m_mask ? m_mask->handle() : nullptr,
+                   m_in.words ? m_in.words->data() : nullptr, m_dst->handle());
+}
+
+Frame renderMetal(Driver& driver, mtl::CommandQueue* queue, const RenderInputs& in, const Frame& initial)
+{
+    MetalRender render(driver, in, initial);
+    render.run(queue);
+    queue->waitUntilIdle();
+    return render.output();
+}
+
+Frame renderCpu(const RenderInputs& in)
+{
+    const MolvyParams& p = in.p;
+    const std::size_t n = std::size_t(p.width) * std::size_t(p.height) * 4;
+    const int e = std::min(std::max(p.echoCount, 1), int(in.frames.size()));
+    Frame echo;
+    const float* input = in.frames[0].data();
+    if (e >= 2) {
+        float w[ECHO_MAX];
+        const float divisor = echoWeights(p.echoDecay, e, w);
+        echo.assign(n, 0.0f);
+        for (int k = 0; k < e; ++k)
+            for (std::size_t i = 0; i < n; ++i) echo[i] += w[k] * in.frames[k][i];
+        const float inv = 1.0f / divisor;
+        for (float& v : echo) v *= inv;
+        input = echo.data();
+    }
+    Frame out(n);
+    OrvaneMolvy_RenderCPU(p, input, in.words ? in.words->data() : nullptr, out.data());
+    if (in.mask && p.hasMask != 0) {
+        const Frame& cur = in.frames[0];
+        const Frame& mk = *in.mask;
+        for (std::size_t i = 0; i < n; i += 4) {
+            const float4 r = maskBlendPixel(make_float4(cur[i], cur[i + 1], cur[i + 2], cur[i + 3]),
+                                            make_float4(out[i], out[i + 1], out[i + 2], out[i + 3]),
+                                            make_float4(mk[i], mk[i + 1], mk[i + 2], mk[i + 3]));
+            out[i] = r.x;
+            out[i + 1] = r.y;
+            out[i + 2] = r.z;
+            out[i + 3] = r.w;
+        }
+    }
+    return out;
+}
+
+Comparison compareFrames(const Frame& metal, const Frame& cpu, float tolerance)
+{
+    Comparison c;
+    std::size_t beyond = 0;
+    for (std::size_t i = 0; i < cpu.size(); i += 4) {
+        bool off = false;
+        for (std::size_t k = i; k < i + 4; ++k) {
+            const float a = metal[k], b = cpu[k];
+            if (std::isnan(a) || std::isnan(b)) {
+                off = off || std::isnan(a) != std::isnan(b);
+                continue;
+            }
+            const float d = std::fabs(a - b);
+            c.maxDiff = std::max(c.maxDiff, d);
+            off = off || !(d <= tolerance * std::max(1.0f, std::fabs(b)));
+        }
+        beyond += off ? 1 : 0;
+    }
+    c.shareBeyond = cpu.empty() ? 0.0 : double(beyond) / double(cpu.size() / 4);
+    return c;
+}
