@@ -22,8 +22,6 @@ struct FieldCase {
 
 void none(MolvyParams&) {}
 
-// Whether the CPU renderer runs the pixel sort and the glow, so that their fields show.
-constexpr bool kSortGlow = false;
 
 // Style bases.
 const char* const kWordStream = "styleMode=1";
@@ -44,11 +42,11 @@ void particles(MolvyParams& p) {
 }
 
 const FieldCase kFields[] = {
-    {"", none, "pixelSort=true", [](MolvyParams& p) { p.pixelSort = 1; }, kSortGlow},
-    {"pixelSort=true", [](MolvyParams& p) { p.pixelSort = 1; }, "psAffect=2", [](MolvyParams& p) { p.psAffect = 2; }, kSortGlow},
-    {"pixelSort=true", [](MolvyParams& p) { p.pixelSort = 1; }, "psThreshold=0.3", [](MolvyParams& p) { p.psThreshold = 0.3f; }, kSortGlow},
-    {"pixelSort=true", [](MolvyParams& p) { p.pixelSort = 1; }, "psLength=6", [](MolvyParams& p) { p.psLength = 6; }, kSortGlow},
-    {"pixelSort=true", [](MolvyParams& p) { p.pixelSort = 1; }, "psReverse=true", [](MolvyParams& p) { p.psReverse = 1; }, kSortGlow},
+    {"", none, "pixelSort=true", [](MolvyParams& p) { p.pixelSort = 1; }, true},
+    {"pixelSort=true", [](MolvyParams& p) { p.pixelSort = 1; }, "psAffect=2", [](MolvyParams& p) { p.psAffect = 2; }, true},
+    {"pixelSort=true", [](MolvyParams& p) { p.pixelSort = 1; }, "psThreshold=0.3", [](MolvyParams& p) { p.psThreshold = 0.3f; }, true},
+    {"pixelSort=true", [](MolvyParams& p) { p.pixelSort = 1; }, "psLength=6", [](MolvyParams& p) { p.psLength = 6; }, true},
+    {"pixelSort=true", [](MolvyParams& p) { p.pixelSort = 1; }, "psReverse=true", [](MolvyParams& p) { p.psReverse = 1; }, true},
     {"", none, "molvyEnable=false", [](MolvyParams& p) { p.molvyEnable = 0; }, true},
     {"", none, "pack=5", [](MolvyParams& p) { p.pack = 5; }, true},  // procedural: atlas 0, 1
     {"", none, "pack=7", [](MolvyParams& p) { p.pack = 7; p.atlasOffset = 0; p.atlasCount = 16; }, true},
@@ -80,9 +78,9 @@ const FieldCase kFields[] = {
     {"", none, "pulseAmount=1", [](MolvyParams& p) { p.pulseAmount = 1.0f; }, true},
     {"pulseAmount=1", [](MolvyParams& p) { p.pulseAmount = 1.0f; }, "pulseRate=3.5", [](MolvyParams& p) { p.pulseRate = 3.5f; }, true},
     {"jitter=0.9", [](MolvyParams& p) { p.jitter = 0.9f; }, "seed=1234", [](MolvyParams& p) { p.seed = 1234; }, true},
-    {"", none, "glowIntensity=2", [](MolvyParams& p) { p.glowIntensity = 2.0f; }, kSortGlow},
-    {"glowIntensity=2", [](MolvyParams& p) { p.glowIntensity = 2.0f; }, "glowThreshold=0.1", [](MolvyParams& p) { p.glowThreshold = 0.1f; }, kSortGlow},
-    {"glowIntensity=2", [](MolvyParams& p) { p.glowIntensity = 2.0f; }, "glowRadius=3", [](MolvyParams& p) { p.glowRadius = 3.0f; }, kSortGlow},
+    {"", none, "glowIntensity=2", [](MolvyParams& p) { p.glowIntensity = 2.0f; }, true},
+    {"glowIntensity=2", [](MolvyParams& p) { p.glowIntensity = 2.0f; }, "glowThreshold=0.1", [](MolvyParams& p) { p.glowThreshold = 0.1f; }, true},
+    {"glowIntensity=2", [](MolvyParams& p) { p.glowIntensity = 2.0f; }, "glowRadius=3", [](MolvyParams& p) { p.glowRadius = 3.0f; }, true},
     {"", none, "mix=0.35", [](MolvyParams& p) { p.mix = 0.35f; }, true},
     {"boostThresh=0.3", [](MolvyParams& p) { p.boostThresh = 0.3f; }, "boostAmount=2", [](MolvyParams& p) { p.boostAmount = 2.0f; }, true},
     {"boostAmount=2", [](MolvyParams& p) { p.boostAmount = 2.0f; }, "boostThresh=0.3", [](MolvyParams& p) { p.boostThresh = 0.3f; }, true},
