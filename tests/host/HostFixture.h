@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "ScratchDir.h"
 #include "ImageIO.h"
 
 namespace hosttest {
@@ -37,11 +38,7 @@ inline ofxhost::FloatImage makeFrame(int f, int w, int h) {
 class ScratchDir : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("host-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = makeScratchDir("host-test");
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 

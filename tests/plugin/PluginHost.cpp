@@ -1,3 +1,4 @@
+#include "ScratchDir.h"
 #include "PluginHost.h"
 
 #include <unistd.h>
@@ -126,11 +127,7 @@ long countDifferences(const float* a, const float* b, size_t floats) {
 }
 
 void PluginHost::SetUp() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("plugin-test-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = makeScratchDir("plugin-test");
     faults().reset();
 }
 

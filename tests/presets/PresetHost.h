@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "Effect.h"
 #include "ofxImageEffect.h"
 
@@ -50,10 +51,7 @@ inline void writeFile(const std::filesystem::path& p, const std::string& bytes) 
 class ScratchFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("presets-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
+        dir_ = makeScratchDir("presets");
         std::filesystem::create_directories(dir_ / "presets");
         ofxhost::FloatImage img;
         img.width = 48;

@@ -10,6 +10,8 @@
 
 #include <OpenImageIO/imageio.h>
 
+#include "ScratchDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -74,10 +76,7 @@ Picture halfWhite(int width, int height) {
 class MolvyFrameCommand : public testing::Test {
 protected:
     void SetUp() override {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / (std::string("molvy-frame-") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = makeScratchDir("molvy-frame");
     }
     void TearDown() override { fs::remove_all(dir_); }
     std::string path(const char* name) const { return (dir_ / name).string(); }
