@@ -1,5 +1,5 @@
-#include "ScratchDir.h"
 #include "PluginHost.h"
+#include "ScratchDir.h"
 
 #include <unistd.h>
 
