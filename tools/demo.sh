@@ -39,6 +39,8 @@ LOOKS=(
     "echo-8-frames         | cockatoo.mp4@150| -    | --set echoCount=8 --set echoDecay=0.85 --set cell=10"
     "posterize-4-crt       | cockatoo.mp4@203| -    | --set styleMode=5 --set posterizeTime=4 --set echoCount=3 --set lineSwitch=0.5"
     "masked-letters        | chelsea.png     | mask | --set pack=Letters --set cell=12 --set colorMode=Fixed"
+    "pixel-sort            | astronaut.png   | -    | --set molvyEnable=false --set pixelSort=true --set psAffect=All --set psLength=160"
+    "sorted-dots-glow      | chelsea.png     | -    | --set pixelSort=true --set psThreshold=0.4 --set glowIntensity=1.6 --set glowThreshold=0.3"
 )
 
 trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; printf '%s' "${s%"${s##*[![:space:]]}"}"; }
