@@ -152,7 +152,7 @@ void OrvaneMolvyFactory::describe(OFX::ImageEffectDescriptor& desc) {
     desc.setSupportsMultipleClipPARs(false);
     desc.setRenderThreadSafety(OFX::eRenderFullySafe);
     desc.setSupportsMetalRender(true);
-    desc.getPropertySet().propSetString(kOfxImageEffectPropNoSpatialAwareness, "false");
+    desc.setNoSpatialAwareness(false);
     // A host without the icon property still gets a complete description.
     try {
         desc.getPropertySet().propSetString(kOfxPropIcon, "OrvaneMolvy.png", 0, true);
