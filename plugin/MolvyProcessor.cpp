@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "FrameBlends.h"
 #include "MetalKernel.h"
 #include "Renderer.h"
 #include "passes/EchoBlend.h"
-#include "passes/MaskBlend.h"
 
 MolvyProcessor::MolvyProcessor(OFX::ImageEffect& effect) : OFX::ImageProcessor(effect) {}
 
@@ -65,14 +65,10 @@ void MolvyProcessor::renderFullFrame(const MolvyParams& p) {
     const float* input = cur;
     std::vector<float> echo;
     if (e >= 2) {
-        float w[ECHO_MAX];
-        const float inv = 1.0f / echoWeights(p.echoDecay, e, w);
-        echo.assign(floats, 0.0f);
-        for (int k = 0; k < e; ++k) {
-            const float* f = static_cast<const float*>(srcImgs_[k]->getPixelData());
-            for (size_t i = 0; i < floats; ++i) echo[i] += w[k] * f[i];
-        }
-        for (size_t i = 0; i < floats; ++i) echo[i] *= inv;
+        const float* frames[ECHO_MAX];
+        for (int k = 0; k < e; ++k) frames[k] = static_cast<const float*>(srcImgs_[k]->getPixelData());
+        echo.resize(floats);
+        echoBlendFrames(frames, e, p.echoDecay, floats, echo.data());
         input = echo.data();
     }
 
@@ -80,16 +76,6 @@ void MolvyProcessor::renderFullFrame(const MolvyParams& p) {
     OrvaneMolvy_RenderCPU(p, input, words_.empty() ? nullptr : words_.data(), frame_.data());
 
     if (maskImg_ && p.hasMask != 0 && n > 0) {
-        const float* mk = static_cast<const float*>(maskImg_->getPixelData());
-        float* out = frame_.data();
-        for (size_t i = 0; i < floats; i += 4) {
-            float4 r = maskBlendPixel(make_float4(cur[i], cur[i + 1], cur[i + 2], cur[i + 3]),
-                                      make_float4(out[i], out[i + 1], out[i + 2], out[i + 3]),
-                                      make_float4(mk[i], mk[i + 1], mk[i + 2], mk[i + 3]));
-            out[i] = r.x;
-            out[i + 1] = r.y;
-            out[i + 2] = r.z;
-            out[i + 3] = r.w;
-        }
+        maskBlendFrame(cur, static_cast<const float*>(maskImg_->getPixelData()), floats, frame_.data());
     }
 }

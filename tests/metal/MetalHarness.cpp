@@ -5,12 +5,12 @@
 #include <memory>
 #include <stdexcept>
 
+#include "FrameBlends.h"
 #include "MetalKernel.h"
 #include "NoiseFrame.h"
 #include "Renderer.h"
 #include "TestRecord.h"
 #include "passes/EchoBlend.h"
-#include "passes/MaskBlend.h"
 
 namespace {
 
@@ -160,30 +160,15 @@ Frame renderCpu(const RenderInputs& in)
     Frame echo;
     const float* input = in.frames[0].data();
     if (e >= 2) {
-        float w[ECHO_MAX];
-        const float divisor = echoWeights(p.echoDecay, e, w);
-        echo.assign(n, 0.0f);
-        for (int k = 0; k < e; ++k)
-            for (std::size_t i = 0; i < n; ++i) echo[i] += w[k] * in.frames[k][i];
-        const float inv = 1.0f / divisor;
-        for (float& v : echo) v *= inv;
+        const float* frames[ECHO_MAX];
+        for (int k = 0; k < e; ++k) frames[k] = in.frames[k].data();
+        echo.resize(n);
+        echoBlendFrames(frames, e, p.echoDecay, n, echo.data());
         input = echo.data();
     }
     Frame out(n);
     OrvaneMolvy_RenderCPU(p, input, in.words ? in.words->data() : nullptr, out.data());
-    if (in.mask && p.hasMask != 0) {
-        const Frame& cur = in.frames[0];
-        const Frame& mk = *in.mask;
-        for (std::size_t i = 0; i < n; i += 4) {
-            const float4 r = maskBlendPixel(make_float4(cur[i], cur[i + 1], cur[i + 2], cur[i + 3]),
-                                            make_float4(out[i], out[i + 1], out[i + 2], out[i + 3]),
-                                            make_float4(mk[i], mk[i + 1], mk[i + 2], mk[i + 3]));
-            out[i] = r.x;
-            out[i + 1] = r.y;
-            out[i + 2] = r.z;
-            out[i + 3] = r.w;
-        }
-    }
+    if (in.mask && p.hasMask != 0) maskBlendFrame(in.frames[0].data(), in.mask->data(), n, out.data());
     return out;
 }
 
