@@ -65,18 +65,6 @@ RowTaps rowTaps(const GlowSpread& s)
 
 const float* rowAt(const float* frame, int width, int y) { return frame + std::ptrdiff_t(y) * width * 4; }
 
-// When both operands of an add are NaN, which one comes out follows the operand order that the
-// compiler picks, and the row loops' order need not be the per-pixel step's: pixels x0..x1-1 of
-// a row that came out NaN are redone by the step itself.
-template <typename PixelStep>
-void redoNaNPixels(const float* row, int x0, int x1, PixelStep step)
-{
-    for (int x = x0; x < x1; ++x) {
-        const float* c = row + std::ptrdiff_t(x) * 4;
-        if (c[0] != c[0] || c[1] != c[1] || c[2] != c[2]) step(x);
-    }
-}
-
 }  // namespace
 
 void glowBlurRowsAcross(const MolvyParams& p, const GlowSpread& s, const float* src, float* dst)
@@ -94,9 +82,7 @@ void glowBlurRowsAcross(const MolvyParams& p, const GlowSpread& s, const float* 
             const float* px = in + std::ptrdiff_t(clamp(i - r, 0, w - 1)) * 4;
             std::copy(px, px + 4, padded.data() + std::ptrdiff_t(i) * 4);
         }
-        float* out = dst + std::ptrdiff_t(y) * w * 4;
-        blurRow(taps, wsum, out, w * 4);
-        redoNaNPixels(out, 0, w, [&](int x) { glowBlurH(p, s, src, dst, x, y); });
+        blurRow(taps, wsum, dst + std::ptrdiff_t(y) * w * 4, w * 4);
     }
 }
 
@@ -109,9 +95,7 @@ void glowBlurRowsDown(const MolvyParams& p, const GlowSpread& s, const float* sr
         const int len = std::min(kStripFloats, w * 4 - x0);
         for (int y = 0; y < h; ++y) {
             for (int t = 0; t < taps.count; ++t) taps.in[t] = rowAt(src, w, clamp(y + t - r, 0, h - 1)) + x0;
-            float* out = dst + std::ptrdiff_t(y) * w * 4;
-            blurRow(taps, wsum, out + x0, len);
-            redoNaNPixels(out, x0 / 4, (x0 + len) / 4, [&](int x) { glowBlurV(p, s, src, dst, x, y); });
+            blurRow(taps, wsum, dst + std::ptrdiff_t(y) * w * 4 + x0, len);
         }
     }
 }

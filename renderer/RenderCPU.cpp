@@ -55,12 +55,10 @@ void forEachPixel(const MolvyParams& p, PixelStep step)
         for (int x = 0; x < p.width; ++x) step(x, y);
 }
 
-bool hasNaN(const float4& c) { return c.x != c.x || c.y != c.y || c.z != c.z || c.w != c.w; }
-
 // Particle Field: every pixel of a cell visits the same nine emitters, so each cell's emitter
 // is made once per frame and the pixels only add up their light.
 void runParticleFieldPass(const MolvyParams& p, const GridSize& g, const float* input, const float* grid,
-                          const int* words, float* out)
+                          float* out)
 {
     std::vector<ParticleEmitterState> emitters(std::size_t(g.w) * std::size_t(g.h));
     const float phase = particlePhase(p);
@@ -68,11 +66,7 @@ void runParticleFieldPass(const MolvyParams& p, const GridSize& g, const float* 
         for (int cx = 0; cx < g.w; ++cx)
             emitters[std::size_t(cy) * g.w + cx] = particleEmitterState(p, grid, g.cell, g.w, g.h, cx, cy, phase);
     forEachPixel(p, [&](int x, int y) {
-        float4 c = mainPassParticlePixel(p, input, grid, emitters.data(), x, y);
-        // Which NaN comes out of an add of two follows the compiler's operand order; a NaN
-        // pixel is redone by the pass itself so that its bits are the per-pixel ones.
-        if (hasNaN(c)) c = mainPassPixel(p, input, grid, kAtlasData, words, x, y);
-        writePx(out, x, y, p.width, c);
+        writePx(out, x, y, p.width, mainPassParticlePixel(p, input, grid, emitters.data(), x, y));
     });
 }
 
@@ -80,7 +74,7 @@ void runMainPass(const MolvyParams& p, const GridSize& g, const float* input, co
                  float* out)
 {
     if (p.molvyEnable != 0 && p.styleMode == kStyleParticleField) {
-        runParticleFieldPass(p, g, input, grid, words, out);
+        runParticleFieldPass(p, g, input, grid, out);
         return;
     }
     forEachPixel(p, [&](int x, int y) {

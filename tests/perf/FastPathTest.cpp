@@ -57,8 +57,8 @@ std::vector<float> renderPixelByPixel(const MolvyParams& p, const std::vector<fl
     return out;
 }
 
-// Noise with bright HDR pixels, negative and non-finite ones, and NaNs of both signs two pixels
-// apart across and down (where the frame has room), so that blur taps meet two NaNs.
+// Noise with bright HDR pixels, negative and non-finite ones, and NaNs two pixels apart across
+// and down (where the frame has room).
 std::vector<float> hostileFrame(int w, int h) {
     std::vector<float> f = makeNoiseFrame(w, h, 777u);
     for (size_t i = 0; i < f.size(); i += 36) f[i] *= 40.0f;
@@ -87,6 +87,13 @@ void PrintTo(const FastCase& c, std::ostream* os) { *os << c.name; }
 
 class FastPath : public ::testing::TestWithParam<FastCase> {};
 
+// Which NaN an add of two NaNs hands on follows the operand order the compiler picks, which
+// differs between optimisation levels even for the same per-pixel code: every NaN counts as one.
+void oneNaN(std::vector<float>& f) {
+    for (float& v : f)
+        if (std::isnan(v)) v = kNaN;
+}
+
 TEST_P(FastPath, MatchesThePassesPixelByPixel) {
     const FastCase& c = GetParam();
     MolvyParams p = makeTestRecord(c.width, c.height);
@@ -95,7 +102,10 @@ TEST_P(FastPath, MatchesThePassesPixelByPixel) {
     std::vector<float> expected = renderPixelByPixel(p, src);
     std::vector<float> out(src.size(), -7.0f);
     OrvaneMolvy_RenderCPU(p, src.data(), nullptr, out.data());
+    oneNaN(expected);
+    oneNaN(out);
     ASSERT_EQ(expected.size(), out.size());
+    if (std::memcmp(expected.data(), out.data(), out.size() * sizeof(float)) == 0) return;
     for (size_t i = 0; i < out.size(); ++i) {
         if (std::memcmp(&expected[i], &out[i], sizeof(float)) != 0) {
             FAIL() << "first difference at pixel " << i / 4 % c.width << "," << i / 4 / c.width << " channel " << i % 4
