@@ -58,7 +58,14 @@ struct ParticleEmitterState {
     float px, py;     // the particle's centre, in pixels
     float3 colour;
     float source, survive, shimmer;
+    float radius, haloReach;
+    // When bounded, a pixel whose centre lies cutoff or further from the particle along x or
+    // along y gets exactly no light.
+    bool bounded;
+    float cutoff;
 };
+
+MV_FN bool particleFinite(float v) { return v - v == 0.0f; }
 
 // The emitter of cell (pcx, pcy), the same for every pixel: hash draws, emission and dissolve
 // tests, home position and motion.
@@ -72,6 +79,10 @@ MV_FN ParticleEmitterState particleEmitterState(MV_CONSTANT const MolvyParams& p
     e.source = 0.0f;
     e.survive = 0.0f;
     e.shimmer = 0.0f;
+    e.radius = max(p.particleSize, 0.35f);
+    e.haloReach = e.radius * (2.5f + clamp(p.particleHalo, 0.0f, 2.0f) * 2.0f);
+    e.bounded = false;
+    e.cutoff = 0.0f;
     float soft = max(p.particleSoftness, 0.001f);
     float dsoft = max(p.particleDissolveSoft, 0.001f);
     float cellF = float(cell);
@@ -103,18 +114,26 @@ MV_FN ParticleEmitterState particleEmitterState(MV_CONSTANT const MolvyParams& p
     e.source = source;
     e.survive = survive;
     e.shimmer = 0.82f + 0.18f * sin(phase * 2.0f + emitterHash * 12.0f);
+
+    // Past the halo's reach both the halo and the core of every shape (which ends within 2.4
+    // radii) are exactly 0, so the light is a zero of either sign, which leaves any sum as it
+    // is, provided every factor is finite. dist >= max(|dx|, |dy|) up to rounding, which the
+    // 0.1 % margin covers.
+    e.cutoff = e.haloReach * 1.001f;
+    e.bounded = particleFinite(e.px) && particleFinite(e.py) && particleFinite(e.colour.x) &&
+                particleFinite(e.colour.y) && particleFinite(e.colour.z) && particleFinite(source) &&
+                particleFinite(survive) && particleFinite(e.shimmer) && particleFinite(p.particleHalo) &&
+                particleFinite(p.particleOpacity) && particleFinite(e.cutoff);
     return e;
 }
 
 // Light that a lit emitter adds to pixel (x, y): its core and halo at the pixel's centre.
 MV_FN float3 particleLight(MV_CONSTANT const MolvyParams& p, MV_THREAD const ParticleEmitterState& e, int x, int y) {
-    float radius = max(p.particleSize, 0.35f);
     float ddx = float(x) + 0.5f - e.px;
     float ddy = float(y) + 0.5f - e.py;
     float dist = sqrt(ddx * ddx + ddy * ddy);
-    float core = particleCore(p.particleShape, ddx, ddy, dist, radius);
-    float haloReach = radius * (2.5f + clamp(p.particleHalo, 0.0f, 2.0f) * 2.0f);
-    float halo = (1.0f - smoothstep(radius, haloReach, dist)) * p.particleHalo * 0.35f;
+    float core = particleCore(p.particleShape, ddx, ddy, dist, e.radius);
+    float halo = (1.0f - smoothstep(e.radius, e.haloReach, dist)) * p.particleHalo * 0.35f;
     return e.colour * (core * p.particleOpacity + halo) * e.source * e.survive * e.shimmer;
 }
 
@@ -168,6 +187,8 @@ MV_FN float3 styleParticleFieldFromStates(MV_CONSTANT const MolvyParams& p,
         for (int ox = -1; ox <= 1; ++ox) {
             if (!particleWindowCell(f, ox, oy)) continue;
             ParticleEmitterState e = states[(f.cyOut + oy) * f.gridW + f.cxOut + ox];
+            if (e.bounded && (fabs(float(f.x) + 0.5f - e.px) >= e.cutoff || fabs(float(f.y) + 0.5f - e.py) >= e.cutoff))
+                continue;
             acc += particleStateLight(p, e, f.x, f.y);
         }
     }

@@ -189,6 +189,22 @@ const FastCase kCases[] = {
     {"CellWiderThanFrame", 9, 5, field([](MolvyParams& p) { p.cell = 16; }), false},
     {"CellOne", 17, 11, field([](MolvyParams& p) { p.cell = 1; }), false},
     {"NegativeCell", 17, 11, field([](MolvyParams& p) { p.cell = -5; }), false},
+    // Particles far smaller than their cells (most pixels lie beyond their light), larger than
+    // the window, and halos of every sign and reach.
+    {"TinyParticlesOnBigCells", 61, 43, field([](MolvyParams& p) {
+         p.cell = 20;
+         p.particleSize = 0.4f;
+         p.particleHalo = 0.0f;
+     }), false},
+    {"ParticlesWiderThanTheWindow", 61, 43, field([](MolvyParams& p) {
+         p.cell = 3;
+         p.particleSize = 12.0f;
+         p.particleHalo = 5.0f;
+     }), false},
+    {"NegativeHaloAndOpacity", 61, 43, field([](MolvyParams& p) {
+         p.particleHalo = -0.7f;
+         p.particleOpacity = -1.0f;
+     }), false},
     // Hostile records and pictures.
     {"HdrAndNonFinitePixels", 61, 43, field([](MolvyParams& p) { p.colorMode = kColorSource; }), true},
     {"HdrGradient", 61, 43, field([](MolvyParams& p) { p.particleSource = kParticleShadows; }), true},
@@ -208,14 +224,13 @@ const FastCase kCases[] = {
          p.particleDissolve = kNaN;
          p.particleDissolveSoft = kNaN;
      }), false},
-    {"InfiniteHaloAndOpacity", 30, 20, field([](MolvyParams& p) {
-         p.particleHalo = kInf;
+    {"InfiniteHalo", 30, 20, field([](MolvyParams& p) { p.particleHalo = kInf; }), false},
+    {"NaNHalo", 30, 20, field([](MolvyParams& p) { p.particleHalo = kNaN; }), false},
+    {"InfiniteOpacityOnBigCells", 61, 43, field([](MolvyParams& p) {
+         p.cell = 20;
          p.particleOpacity = -kInf;
      }), false},
-    {"NaNHaloAndDensity", 30, 20, field([](MolvyParams& p) {
-         p.particleHalo = kNaN;
-         p.particleDensity = kNaN;
-     }), false},
+    {"NaNDensity", 30, 20, field([](MolvyParams& p) { p.particleDensity = kNaN; }), false},
     {"NonFiniteColours", 30, 20, field([](MolvyParams& p) {
          p.fgR = kInf;
          p.gradG = kNaN;
