@@ -2,8 +2,10 @@
 #include "Renderer.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "Atlas.h"
+#include "GlowRows.h"
 #include "ScratchBuffer.h"
 #include "passes/Glow.h"
 #include "passes/MainPass.h"
@@ -41,13 +43,6 @@ void buildCellGrid(const MolvyParams& p, const GridSize& g, const float* input, 
             cellEdgeCell(p, grid, cx, cy, g.w, g.h);
 }
 
-void runMainPass(const MolvyParams& p, const float* input, const float* grid, const int* words, float* out)
-{
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x)
-            writePx(out, x, y, p.width, mainPassPixel(p, input, grid, kAtlasData, words, x, y));
-}
-
 void runPixelSort(const MolvyParams& p, const float* src, float* sorted)
 {
     for (int x = 0; x < p.width; ++x) pixelSortColumn(p, src, sorted, x);
@@ -60,6 +55,33 @@ void forEachPixel(const MolvyParams& p, PixelStep step)
         for (int x = 0; x < p.width; ++x) step(x, y);
 }
 
+// Particle Field: every pixel of a cell visits the same nine emitters, so each cell's emitter
+// is made once per frame and the pixels only add up their light.
+void runParticleFieldPass(const MolvyParams& p, const GridSize& g, const float* input, const float* grid,
+                          float* out)
+{
+    std::vector<ParticleEmitterState> emitters(std::size_t(g.w) * std::size_t(g.h));
+    const float phase = particlePhase(p);
+    for (int cy = 0; cy < g.h; ++cy)
+        for (int cx = 0; cx < g.w; ++cx)
+            emitters[std::size_t(cy) * g.w + cx] = particleEmitterState(p, grid, g.cell, g.w, g.h, cx, cy, phase);
+    forEachPixel(p, [&](int x, int y) {
+        writePx(out, x, y, p.width, mainPassParticlePixel(p, input, grid, emitters.data(), x, y));
+    });
+}
+
+void runMainPass(const MolvyParams& p, const GridSize& g, const float* input, const float* grid, const int* words,
+                 float* out)
+{
+    if (p.molvyEnable != 0 && p.styleMode == kStyleParticleField) {
+        runParticleFieldPass(p, g, input, grid, out);
+        return;
+    }
+    forEachPixel(p, [&](int x, int y) {
+        writePx(out, x, y, p.width, mainPassPixel(p, input, grid, kAtlasData, words, x, y));
+    });
+}
+
 // The bloom, added to out in place: highlights into glowA, across into glowB, down into glowA.
 void runGlow(const MolvyParams& p, float* out)
 {
@@ -69,8 +91,8 @@ void runGlow(const MolvyParams& p, float* out)
     float* b = glowB.data();
     const GlowSpread s = glowSpread(p);
     forEachPixel(p, [&](int x, int y) { glowExtract(p, out, a, x, y); });
-    forEachPixel(p, [&](int x, int y) { glowBlurH(p, s, a, b, x, y); });
-    forEachPixel(p, [&](int x, int y) { glowBlurV(p, s, b, a, x, y); });
+    glowBlurRowsAcross(p, s, a, b);
+    glowBlurRowsDown(p, s, b, a);
     forEachPixel(p, [&](int x, int y) { glowComposite(p, out, a, out, x, y); });
 }
 
@@ -95,7 +117,7 @@ void OrvaneMolvy_RenderCPU(const MolvyParams& p, const float* src, const int32_t
     ScratchBuffer grid(std::size_t(g.w), std::size_t(g.h), 4);
     buildCellGrid(p, g, input, grid.data());
 
-    runMainPass(p, input, grid.data(), block, out);
+    runMainPass(p, g, input, grid.data(), block, out);
 
     if (glowOn(p)) runGlow(p, out);
 }

@@ -51,19 +51,26 @@ MV_FN void glowExtract(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* 
     writePx(highlights, x, y, p.width, make_float4(c.x * w, c.y * w, c.z * w, 1.0f));
 }
 
+// The weight of tap k, k from -radius to radius.
+MV_FN float glowTapWeightAt(MV_THREAD const GlowSpread& s, int k) { return s.weight[k < 0 ? -k : k]; }
+
+// The sum of the tap weights in tap order: the divisor of every blurred pixel.
+MV_FN float glowWeightSum(MV_THREAD const GlowSpread& s) {
+    float wsum = 0.0f;
+    for (int k = -s.radius; k <= s.radius; ++k) wsum += glowTapWeightAt(s, k);
+    return wsum;
+}
+
 // One blur direction: taps at (x + k*sx, y + k*sy) for k = -radius..radius, edges repeated,
 // divided by the weight sum so that a uniform image keeps its level.
 MV_FN void glowBlurStep(MV_CONSTANT const MolvyParams& p, MV_THREAD const GlowSpread& s,
                         MV_DEVICE const float* src, MV_DEVICE float* dst, int x, int y, int sx, int sy) {
     float3 acc = make_float3(0.0f, 0.0f, 0.0f);
-    float wsum = 0.0f;
     for (int k = -s.radius; k <= s.radius; ++k) {
-        float w = s.weight[k < 0 ? -k : k];
         float4 c = readPx(src, x + k * sx, y + k * sy, p.width, p.height);
-        acc += w * make_float3(c.x, c.y, c.z);
-        wsum += w;
+        acc += glowTapWeightAt(s, k) * make_float3(c.x, c.y, c.z);
     }
-    float3 b = acc / wsum;
+    float3 b = acc / glowWeightSum(s);
     writePx(dst, x, y, p.width, make_float4(b.x, b.y, b.z, 1.0f));
 }
 

@@ -115,4 +115,13 @@ MV_FN float4 mainPassPixel(MV_CONSTANT const MolvyParams& p, MV_DEVICE const flo
     return mainPassBack(p, f, g);
 }
 
+// mainPassPixel for Particle Field with the effect on, from the emitter states of every cell
+// (see styleParticleFieldFromStates).
+MV_FN float4 mainPassParticlePixel(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src,
+                                   MV_DEVICE const float* grid, MV_DEVICE const ParticleEmitterState* emitters,
+                                   int x, int y) {
+    FrontValues f = mainPassFront(p, src, grid, x, y);
+    return mainPassBack(p, f, styleParticleFieldFromStates(p, emitters, f));
+}
+
 #endif

@@ -51,62 +51,145 @@ MV_FN float3 particleColour(MV_CONSTANT const MolvyParams& p, float3 srcColor, f
     return srcColor;
 }
 
-// Light that the emitter of cell (pcx, pcy) adds to the pixel; zero when it does not emit or
-// has dissolved.
-MV_FN float3 particleEmitter(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,
-                             MV_THREAD const FrontValues& f, int pcx, int pcy, float phase) {
-    float3 none = make_float3(0.0f, 0.0f, 0.0f);
+// What one emitter cell contributes to every pixel that visits it: its particle's centre and
+// the factors of its light. lit is false when the cell does not emit or has dissolved.
+struct ParticleEmitterState {
+    bool lit;
+    float px, py;     // the particle's centre, in pixels
+    float3 colour;
+    float source, survive, shimmer;
+    float radius, haloReach;
+    // When bounded, a pixel whose centre lies cutoff or further from the particle along x or
+    // along y gets exactly no light.
+    bool bounded;
+    float cutoff;
+};
+
+MV_FN bool particleFinite(float v) { return v - v == 0.0f; }
+
+// The emitter of cell (pcx, pcy), the same for every pixel: hash draws, emission and dissolve
+// tests, home position and motion.
+MV_FN ParticleEmitterState particleEmitterState(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,
+                                                int cell, int gridW, int gridH, int pcx, int pcy, float phase) {
+    ParticleEmitterState e;
+    e.lit = false;
+    e.px = 0.0f;
+    e.py = 0.0f;
+    e.colour = make_float3(0.0f, 0.0f, 0.0f);
+    e.source = 0.0f;
+    e.survive = 0.0f;
+    e.shimmer = 0.0f;
+    e.radius = max(p.particleSize, 0.35f);
+    e.haloReach = e.radius * (2.5f + clamp(p.particleHalo, 0.0f, 2.0f) * 2.0f);
+    e.bounded = false;
+    e.cutoff = 0.0f;
     float soft = max(p.particleSoftness, 0.001f);
     float dsoft = max(p.particleDissolveSoft, 0.001f);
-    float radius = max(p.particleSize, 0.35f);
-    float cellF = float(f.cell);
+    float cellF = float(cell);
 
-    int gi = (pcy * f.gridW + pcx) * 4;
+    int gi = (pcy * gridW + pcx) * 4;
     float3 srcColor = make_float3(grid[gi], grid[gi + 1], grid[gi + 2]);
     float lum = luma3(srcColor);
     float source = particleSourceWeight(p.particleSource, lum, grid[gi + 3]);
     source = smoothstep(p.particleThreshold - soft, p.particleThreshold + soft, source);
 
     float emitterHash = rnd(pcx, pcy, wrapAdd(p.seed, 1701));
-    if (emitterHash > clamp(source * p.particleDensity, 0.0f, 1.0f)) return none;
+    if (emitterHash > clamp(source * p.particleDensity, 0.0f, 1.0f)) return e;
 
-    float order = particleDissolveOrder(p, pcx, pcy, f.gridW, f.gridH);
+    float order = particleDissolveOrder(p, pcx, pcy, gridW, gridH);
     order = clamp(order + (rnd(pcx, pcy, wrapAdd(p.seed, 2017)) - 0.5f) * dsoft, 0.0f, 1.0f);
     float survive = smoothstep(p.particleDissolve - dsoft, p.particleDissolve + dsoft, order);
-    if (survive <= 0.0001f) return none;
+    if (survive <= 0.0001f) return e;
 
     float px = (float(pcx) + 0.5f) * cellF +
                (rnd(pcx, pcy, wrapAdd(p.seed, 2111)) * 2.0f - 1.0f) * p.particleScatter * cellF * 0.48f;
     float py = (float(pcy) + 0.5f) * cellF +
                (rnd(pcx, pcy, wrapAdd(p.seed, 2237)) * 2.0f - 1.0f) * p.particleScatter * cellF * 0.48f;
     float wave = (float(pcx) * 0.73f + float(pcy) * 1.37f) * p.particleFrequency;
-    px += sin(wave + phase + emitterHash * 6.2831853f) * p.particleTurbulence * cellF;
-    py += cos(wave * 1.17f - phase * 0.83f + emitterHash * 4.712389f) * p.particleTurbulence * cellF;
+    e.px = px + sin(wave + phase + emitterHash * 6.2831853f) * p.particleTurbulence * cellF;
+    e.py = py + cos(wave * 1.17f - phase * 0.83f + emitterHash * 4.712389f) * p.particleTurbulence * cellF;
 
-    float ddx = float(f.x) + 0.5f - px;
-    float ddy = float(f.y) + 0.5f - py;
-    float dist = sqrt(ddx * ddx + ddy * ddy);
-    float core = particleCore(p.particleShape, ddx, ddy, dist, radius);
-    float haloReach = radius * (2.5f + clamp(p.particleHalo, 0.0f, 2.0f) * 2.0f);
-    float halo = (1.0f - smoothstep(radius, haloReach, dist)) * p.particleHalo * 0.35f;
+    e.lit = true;
+    e.colour = particleColour(p, srcColor, lum);
+    e.source = source;
+    e.survive = survive;
+    e.shimmer = 0.82f + 0.18f * sin(phase * 2.0f + emitterHash * 12.0f);
 
-    float3 pc = particleColour(p, srcColor, lum);
-    float shimmer = 0.82f + 0.18f * sin(phase * 2.0f + emitterHash * 12.0f);
-    return pc * (core * p.particleOpacity + halo) * source * survive * shimmer;
+    // Past the halo's reach both the halo and the core of every shape (which ends within 2.4
+    // radii) are exactly 0, so the light is a zero of either sign, which leaves any sum as it
+    // is, provided every factor is finite. dist >= max(|dx|, |dy|) up to rounding, which the
+    // 0.1 % margin covers.
+    e.cutoff = e.haloReach * 1.001f;
+    e.bounded = particleFinite(e.px) && particleFinite(e.py) && particleFinite(e.colour.x) &&
+                particleFinite(e.colour.y) && particleFinite(e.colour.z) && particleFinite(source) &&
+                particleFinite(survive) && particleFinite(e.shimmer) && particleFinite(p.particleHalo) &&
+                particleFinite(p.particleOpacity) && particleFinite(e.cutoff);
+    return e;
 }
 
+// Light that a lit emitter adds to pixel (x, y): its core and halo at the pixel's centre.
+MV_FN float3 particleLight(MV_CONSTANT const MolvyParams& p, MV_THREAD const ParticleEmitterState& e, int x, int y) {
+    float ddx = float(x) + 0.5f - e.px;
+    float ddy = float(y) + 0.5f - e.py;
+    float dist = sqrt(ddx * ddx + ddy * ddy);
+    float core = particleCore(p.particleShape, ddx, ddy, dist, e.radius);
+    float halo = (1.0f - smoothstep(e.radius, e.haloReach, dist)) * p.particleHalo * 0.35f;
+    return e.colour * (core * p.particleOpacity + halo) * e.source * e.survive * e.shimmer;
+}
+
+// particleLight, or zero for an emitter that is not lit.
+MV_FN float3 particleStateLight(MV_CONSTANT const MolvyParams& p, MV_THREAD const ParticleEmitterState& e, int x,
+                                int y) {
+    if (!e.lit) return make_float3(0.0f, 0.0f, 0.0f);
+    return particleLight(p, e, x, y);
+}
+
+// Light that the emitter of cell (pcx, pcy) adds to the pixel; zero when it does not emit or
+// has dissolved.
+MV_FN float3 particleEmitter(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,
+                             MV_THREAD const FrontValues& f, int pcx, int pcy, float phase) {
+    ParticleEmitterState e = particleEmitterState(p, grid, f.cell, f.gridW, f.gridH, pcx, pcy, phase);
+    return particleStateLight(p, e, f.x, f.y);
+}
+
+MV_FN float particlePhase(MV_CONSTANT const MolvyParams& p) { return float(p.frame) * p.particleSpeed * 0.09f; }
+
+// Whether cell (cxOut + ox, cyOut + oy) of the pixel's 3 x 3 window lies in the grid. Cells
+// outside are skipped, never clamped, so a particle reaches no pixel further than one cell
+// from its emitter.
+MV_FN bool particleWindowCell(MV_THREAD const FrontValues& f, int ox, int oy) {
+    int pcx = f.cxOut + ox;
+    int pcy = f.cyOut + oy;
+    return pcx >= 0 && pcy >= 0 && pcx < f.gridW && pcy < f.gridH;
+}
+
+// The window visits the 3 x 3 cells around the pixel's own, row by row.
 MV_FN float3 styleParticleField(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,
                                 MV_THREAD const FrontValues& f) {
-    float phase = float(p.frame) * p.particleSpeed * 0.09f;
+    float phase = particlePhase(p);
     float3 acc = make_float3(0.0f, 0.0f, 0.0f);
-    // The 3 x 3 cells around the pixel's own, row by row; cells outside the grid are skipped,
-    // never clamped, so a particle reaches no pixel further than one cell from its emitter.
     for (int oy = -1; oy <= 1; ++oy) {
         for (int ox = -1; ox <= 1; ++ox) {
-            int pcx = f.cxOut + ox;
-            int pcy = f.cyOut + oy;
-            if (pcx < 0 || pcy < 0 || pcx >= f.gridW || pcy >= f.gridH) continue;
-            acc += particleEmitter(p, grid, f, pcx, pcy, phase);
+            if (!particleWindowCell(f, ox, oy)) continue;
+            acc += particleEmitter(p, grid, f, f.cxOut + ox, f.cyOut + oy, phase);
+        }
+    }
+    return (f.bg + acc) * f.fl;
+}
+
+// The same style from the emitter states of every cell, made once per frame by
+// particleEmitterState (gridW x gridH of them, row by row).
+MV_FN float3 styleParticleFieldFromStates(MV_CONSTANT const MolvyParams& p,
+                                          MV_DEVICE const ParticleEmitterState* states,
+                                          MV_THREAD const FrontValues& f) {
+    float3 acc = make_float3(0.0f, 0.0f, 0.0f);
+    for (int oy = -1; oy <= 1; ++oy) {
+        for (int ox = -1; ox <= 1; ++ox) {
+            if (!particleWindowCell(f, ox, oy)) continue;
+            ParticleEmitterState e = states[(f.cyOut + oy) * f.gridW + f.cxOut + ox];
+            if (e.bounded && (fabs(float(f.x) + 0.5f - e.px) >= e.cutoff || fabs(float(f.y) + 0.5f - e.py) >= e.cutoff))
+                continue;
+            acc += particleStateLight(p, e, f.x, f.y);
         }
     }
     return (f.bg + acc) * f.fl;

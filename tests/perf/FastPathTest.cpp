@@ -1,0 +1,284 @@
+// The renderer's frame-wide loops (Particle Field from per-cell emitters, the glow blurred a row
+// at a time) against the pass functions run pixel by pixel, as a GPU thread runs them: every
+// output bit must agree.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Atlas.h"
+#include "NoiseFrame.h"
+#include "Renderer.h"
+#include "TestRecord.h"
+#include "passes/Glow.h"
+#include "passes/MainPass.h"
+#include "passes/PixelSort.h"
+
+namespace {
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+// The whole chain, each pass called once per pixel (or column, or cell) in a plain loop.
+std::vector<float> renderPixelByPixel(const MolvyParams& p, const std::vector<float>& src) {
+    const int w = p.width, h = p.height;
+    std::vector<float> out(src.size());
+    std::vector<float> sorted(src);
+    if (p.pixelSort != 0)
+        for (int x = 0; x < w; ++x) pixelSortColumn(p, src.data(), sorted.data(), x);
+    const float* input = p.pixelSort != 0 ? sorted.data() : src.data();
+
+    const int cell = cellSize(p), gw = gridCells(w, cell), gh = gridCells(h, cell);
+    std::vector<float> grid(size_t(gw) * gh * 4);
+    for (int cy = 0; cy < gh; ++cy)
+        for (int cx = 0; cx < gw; ++cx) cellReduceCell(input, grid.data(), cx, cy, w, h, cell, gw);
+    for (int cy = 0; cy < gh; ++cy)
+        for (int cx = 0; cx < gw; ++cx) cellEdgeCell(p, grid.data(), cx, cy, gw, gh);
+
+    auto eachPixel = [&](const std::function<void(int, int)>& step) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) step(x, y);
+    };
+    eachPixel([&](int x, int y) {
+        writePx(out.data(), x, y, w, mainPassPixel(p, input, grid.data(), kAtlasData, kEmptyWords, x, y));
+    });
+    if (glowOn(p)) {
+        std::vector<float> a(src.size()), b(src.size());
+        const GlowSpread s = glowSpread(p);
+        eachPixel([&](int x, int y) { glowExtract(p, out.data(), a.data(), x, y); });
+        eachPixel([&](int x, int y) { glowBlurH(p, s, a.data(), b.data(), x, y); });
+        eachPixel([&](int x, int y) { glowBlurV(p, s, b.data(), a.data(), x, y); });
+        eachPixel([&](int x, int y) { glowComposite(p, out.data(), a.data(), out.data(), x, y); });
+    }
+    return out;
+}
+
+// Noise with bright HDR pixels, negative and non-finite ones, and NaNs two pixels apart across
+// and down (where the frame has room).
+std::vector<float> hostileFrame(int w, int h) {
+    std::vector<float> f = makeNoiseFrame(w, h, 777u);
+    for (size_t i = 0; i < f.size(); i += 36) f[i] *= 40.0f;
+    auto plant = [&](int x, int y, int channel, float v) {
+        if (x < w && y < h) f[(size_t(y) * w + x) * 4 + channel] = v;
+    };
+    plant(9, 0, 0, kInf);
+    plant(20, 3, 1, -kInf);
+    plant(1, 1, 2, -3.0f);
+    plant(13, 7, 0, 1e30f);
+    plant(4, 2, 0, kNaN);
+    plant(6, 2, 0, -kNaN);
+    plant(4, 4, 0, -kNaN);
+    plant(0, 0, 1, kNaN);
+    return f;
+}
+
+struct FastCase {
+    const char* name;
+    int width, height;
+    std::function<void(MolvyParams&)> edit;
+    bool hostileImage;
+};
+
+void PrintTo(const FastCase& c, std::ostream* os) { *os << c.name; }
+
+class FastPath : public ::testing::TestWithParam<FastCase> {};
+
+// Which NaN an add of two NaNs hands on follows the operand order the compiler picks, which
+// differs between optimisation levels even for the same per-pixel code: every NaN counts as one.
+void oneNaN(std::vector<float>& f) {
+    for (float& v : f)
+        if (std::isnan(v)) v = kNaN;
+}
+
+TEST_P(FastPath, MatchesThePassesPixelByPixel) {
+    const FastCase& c = GetParam();
+    MolvyParams p = makeTestRecord(c.width, c.height);
+    c.edit(p);
+    std::vector<float> src = c.hostileImage ? hostileFrame(c.width, c.height) : makeNoiseFrame(c.width, c.height);
+    std::vector<float> expected = renderPixelByPixel(p, src);
+    std::vector<float> out(src.size(), -7.0f);
+    OrvaneMolvy_RenderCPU(p, src.data(), nullptr, out.data());
+    oneNaN(expected);
+    oneNaN(out);
+    ASSERT_EQ(expected.size(), out.size());
+    if (std::memcmp(expected.data(), out.data(), out.size() * sizeof(float)) == 0) return;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (std::memcmp(&expected[i], &out[i], sizeof(float)) != 0) {
+            FAIL() << "first difference at pixel " << i / 4 % c.width << "," << i / 4 / c.width << " channel " << i % 4
+                   << ": " << out[i] << " instead of " << expected[i];
+        }
+    }
+}
+
+// A busy field: every emitter moves, dissolves and scatters, with flicker, pulse, row
+// darkening and a partial mix after it. Cell 7 on the odd sizes leaves narrow last cells.
+void busyField(MolvyParams& p) {
+    p.styleMode = kStyleParticleField;
+    p.cell = 7;
+    p.colorMode = kColorGradient;
+    p.gradR = 0.2f;
+    p.gradG = 0.9f;
+    p.gradB = 0.4f;
+    p.particleSize = 2.5f;
+    p.particleDensity = 1.2f;
+    p.particleThreshold = 0.3f;
+    p.particleSoftness = 0.12f;
+    p.particleScatter = 0.8f;
+    p.particleTurbulence = 0.6f;
+    p.particleFrequency = 0.8f;
+    p.particleSpeed = 0.7f;
+    p.particleDissolve = 0.3f;
+    p.particleDissolveSoft = 0.15f;
+    p.particleOpacity = 1.1f;
+    p.particleHalo = 0.55f;
+    p.frame = 37;
+    p.seed = 5;
+    p.flicker = 0.2f;
+    p.pulseAmount = 0.3f;
+    p.pulseRate = 5.0f;
+    p.scanlineDark = 0.3f;
+    p.mix = 0.8f;
+}
+
+std::function<void(MolvyParams&)> field(std::function<void(MolvyParams&)> more) {
+    return [more](MolvyParams& p) {
+        busyField(p);
+        more(p);
+    };
+}
+
+void glowOnly(MolvyParams& p, float radius, float threshold) {
+    p.molvyEnable = 0;  // the main pass hands the input on, so the glow sees it unchanged
+    p.glowIntensity = 1.5f;
+    p.glowRadius = radius;
+    p.glowThreshold = threshold;
+}
+
+std::function<void(MolvyParams&)> glow(float radius, float threshold) {
+    return [=](MolvyParams& p) { glowOnly(p, radius, threshold); };
+}
+
+const FastCase kCases[] = {
+    // Particle Field: every shape, source, dissolve direction and colour mode (and one
+    // value past each table, which acts as its first entry).
+    {"Dot", 61, 43, field([](MolvyParams& p) { p.particleShape = kShapeDot; }), false},
+    {"Streak", 61, 43, field([](MolvyParams& p) { p.particleShape = kShapeStreak; }), false},
+    {"Square", 61, 43, field([](MolvyParams& p) { p.particleShape = kShapeSquare; }), false},
+    {"Ring", 61, 43, field([](MolvyParams& p) { p.particleShape = kShapeRing; }), false},
+    {"ShapePastTable", 61, 43, field([](MolvyParams& p) { p.particleShape = 9; }), false},
+    {"Edges", 61, 43, field([](MolvyParams& p) { p.particleSource = kParticleEdges; }), false},
+    {"Highlights", 61, 43, field([](MolvyParams& p) { p.particleSource = kParticleHighlights; }), false},
+    {"Shadows", 61, 43, field([](MolvyParams& p) { p.particleSource = kParticleShadows; }), false},
+    {"SourcePastTable", 61, 43, field([](MolvyParams& p) { p.particleSource = -4; }), false},
+    {"LeftToRight", 61, 43, field([](MolvyParams& p) { p.particleDissolveDir = kDissolveLeftToRight; }), false},
+    {"TopToBottom", 61, 43, field([](MolvyParams& p) { p.particleDissolveDir = kDissolveTopToBottom; }), false},
+    {"Radial", 61, 43, field([](MolvyParams& p) { p.particleDissolveDir = kDissolveRadial; }), false},
+    {"DirectionPastTable", 61, 43, field([](MolvyParams& p) { p.particleDissolveDir = 17; }), false},
+    {"SourceColour", 61, 43, field([](MolvyParams& p) { p.colorMode = kColorSource; }), false},
+    {"FixedColour", 61, 43, field([](MolvyParams& p) { p.colorMode = kColorFixed; }), false},
+    {"ColourPastTable", 61, 43, field([](MolvyParams& p) { p.colorMode = 6; }), false},
+    // Frames and grids: a single pixel, a single row and column, a cell wider than the frame,
+    // cell 1 (every pixel its own emitter), a frame no larger than one cell.
+    {"OnePixel", 1, 1, field([](MolvyParams&) {}), false},
+    {"OneRow", 23, 1, field([](MolvyParams&) {}), false},
+    {"OneColumn", 1, 19, field([](MolvyParams&) {}), false},
+    {"CellWiderThanFrame", 9, 5, field([](MolvyParams& p) { p.cell = 16; }), false},
+    {"CellOne", 17, 11, field([](MolvyParams& p) { p.cell = 1; }), false},
+    {"NegativeCell", 17, 11, field([](MolvyParams& p) { p.cell = -5; }), false},
+    // Particles far smaller than their cells (most pixels lie beyond their light), larger than
+    // the window, and halos of every sign and reach.
+    {"TinyParticlesOnBigCells", 61, 43, field([](MolvyParams& p) {
+         p.cell = 20;
+         p.particleSize = 0.4f;
+         p.particleHalo = 0.0f;
+     }), false},
+    {"ParticlesWiderThanTheWindow", 61, 43, field([](MolvyParams& p) {
+         p.cell = 3;
+         p.particleSize = 12.0f;
+         p.particleHalo = 5.0f;
+     }), false},
+    {"NegativeHaloAndOpacity", 61, 43, field([](MolvyParams& p) {
+         p.particleHalo = -0.7f;
+         p.particleOpacity = -1.0f;
+     }), false},
+    // Hostile records and pictures.
+    {"HdrAndNonFinitePixels", 61, 43, field([](MolvyParams& p) { p.colorMode = kColorSource; }), true},
+    {"HdrGradient", 61, 43, field([](MolvyParams& p) { p.particleSource = kParticleShadows; }), true},
+    {"NaNSize", 30, 20, field([](MolvyParams& p) { p.particleSize = kNaN; }), false},
+    {"InfiniteSize", 30, 20, field([](MolvyParams& p) { p.particleSize = kInf; }), false},
+    {"InfiniteScatter", 30, 20, field([](MolvyParams& p) { p.particleScatter = kInf; }), false},
+    {"NaNTurbulence", 30, 20, field([](MolvyParams& p) { p.particleTurbulence = kNaN; }), false},
+    {"HugeFrequencyAndSpeed", 30, 20, field([](MolvyParams& p) {
+         p.particleFrequency = 3e7f;
+         p.particleSpeed = -1e9f;
+     }), false},
+    {"NaNThresholdAndSoftness", 30, 20, field([](MolvyParams& p) {
+         p.particleThreshold = kNaN;
+         p.particleSoftness = -kInf;
+     }), false},
+    {"NaNDissolve", 30, 20, field([](MolvyParams& p) {
+         p.particleDissolve = kNaN;
+         p.particleDissolveSoft = kNaN;
+     }), false},
+    {"InfiniteHalo", 30, 20, field([](MolvyParams& p) { p.particleHalo = kInf; }), false},
+    {"NaNHalo", 30, 20, field([](MolvyParams& p) { p.particleHalo = kNaN; }), false},
+    {"InfiniteOpacityOnBigCells", 61, 43, field([](MolvyParams& p) {
+         p.cell = 20;
+         p.particleOpacity = -kInf;
+     }), false},
+    {"NaNDensity", 30, 20, field([](MolvyParams& p) { p.particleDensity = kNaN; }), false},
+    {"NonFiniteColours", 30, 20, field([](MolvyParams& p) {
+         p.fgR = kInf;
+         p.gradG = kNaN;
+         p.bgB = -kInf;
+     }), false},
+    {"ExtremeSeedAndFrame", 30, 20, field([](MolvyParams& p) {
+         p.seed = std::numeric_limits<int>::max();
+         p.frame = std::numeric_limits<int>::min();
+     }), false},
+    {"AfterPixelSortWithGlow", 61, 43, field([](MolvyParams& p) {
+         p.pixelSort = 1;
+         p.psAffect = kSortAll;
+         p.psLength = 16;
+         p.glowIntensity = 0.8f;
+         p.glowRadius = 6.0f;
+         p.glowThreshold = 0.4f;
+     }), false},
+    // The glow over the input itself: the radii at the ends of the range and the default,
+    // fractional and out-of-range ones, non-finite ones, thresholds, HDR and non-finite pixels,
+    // and frames narrower and lower than the blur's reach.
+    {"GlowRadius1", 61, 43, glow(1.0f, 0.5f), false},
+    {"GlowRadius12", 61, 43, glow(12.0f, 0.5f), false},
+    {"GlowRadius48", 130, 110, glow(48.0f, 0.5f), false},
+    {"GlowRadius12Point9", 61, 43, glow(12.9f, 0.5f), false},
+    {"GlowRadiusAboveRange", 61, 43, glow(300.0f, 0.5f), false},
+    {"GlowRadiusBelowOne", 61, 43, glow(0.2f, 0.5f), false},
+    {"GlowRadiusNaN", 61, 43, glow(kNaN, 0.5f), false},
+    {"GlowRadiusInfinite", 61, 43, glow(kInf, 0.5f), false},
+    {"GlowRadiusMinusInfinite", 61, 43, glow(-kInf, 0.5f), false},
+    {"GlowThresholdZero", 61, 43, glow(12.0f, 0.0f), false},
+    {"GlowThresholdNegative", 61, 43, glow(12.0f, -1.0f), false},
+    {"GlowThresholdNaN", 61, 43, glow(12.0f, kNaN), false},
+    {"GlowHdrAndNonFinitePixels", 61, 43, glow(12.0f, 0.2f), true},
+    {"GlowOnePixel", 1, 1, glow(12.0f, 0.2f), false},
+    {"GlowOneRowWideReach", 300, 1, glow(48.0f, 0.2f), false},
+    {"GlowOneColumnWideReach", 1, 300, glow(48.0f, 0.2f), false},
+    {"GlowSmallerThanReach", 5, 3, glow(48.0f, 0.2f), true},
+    // The row blur works a strip of 256 pixels at a time: frames one pixel either side of it.
+    {"GlowStripEdges", 257, 9, glow(7.0f, 0.2f), false},
+    {"GlowUnderOneStrip", 255, 9, glow(7.0f, 0.2f), false},
+    {"GlowOverStyledPicture", 61, 43, field([](MolvyParams& p) {
+         p.glowIntensity = 2.0f;
+         p.glowRadius = 12.0f;
+         p.glowThreshold = 0.3f;
+     }), true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Records, FastPath, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<FastCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
