@@ -29,6 +29,9 @@ for path in sys.argv[1:]:
             rows.append((program, b["name"], "error: " + b.get("error_message", ""), "", ""))
             continue
         frame = b.get("s_per_frame")
+        if frame is None and b.get("time_unit") in ("ns", "us", "ms", "s"):
+            scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
+            frame = b["real_time"] * scale
         px = b.get("s_per_px")
         rows.append((program, b["name"],
                      "%.2f" % (frame * 1e3) if frame is not None else "",

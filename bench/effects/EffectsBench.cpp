@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "GlowRows.h"
 #include "NoiseFrame.h"
 #include "Renderer.h"
 #include "TestRecord.h"
@@ -59,10 +60,8 @@ void GlowBlur(benchmark::State& state) {
     std::vector<float> b(a.size());
     GlowSpread s = glowSpread(p);
     for (auto _ : state) {
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) glowBlurH(p, s, a.data(), b.data(), x, y);
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) glowBlurV(p, s, b.data(), a.data(), x, y);
+        glowBlurRowsAcross(p, s, a.data(), b.data());
+        glowBlurRowsDown(p, s, b.data(), a.data());
         benchmark::DoNotOptimize(a.data());
         benchmark::ClobberMemory();
     }
