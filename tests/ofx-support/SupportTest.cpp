@@ -1,96 +1,162 @@
-// The support library inside a real bundle (the example effect), driven through its entry points by a small
-// host: action dispatch, exceptions to statuses, the image processor's bands, abort and GPU dispatch.
-
-#include "ExampleEffect.h"
-#include "MiniHost.h"
-
-#include "ofxGPURender.h"
-#include "ofxMessage.h"
-
+// The support library inside a real bundle (the example effect), driven by the host library: action
+// dispatch, exceptions to statuses, the image processor's bands, abort and GPU dispatch. The wrapped
+// suites supply what a correct host never does: a missing suite, a destination smaller than the
+// window, a GPU API switched on for an effect without that path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
-using minihost::Host;
-using minihost::PropSet;
+#include "Bundle.h"
+#include "Effect.h"
+#include "ExampleEffect.h"
+#include "FaultSuites.h"
+#include "ScratchDir.h"
+#include "Status.h"
+#include "ofxGPURender.h"
+#include "ofxMessage.h"
+#include "ofxMultiThread.h"
+
+using namespace ofxhost;
+using hostfaults::faults;
 
 namespace {
 
+const char* kBundle = EXAMPLE_BUNDLE;
+
+// The host's message when `action` fails, "" when it succeeds.
+std::string failure(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const HostError& e) {
+        return e.what();
+    }
+    return "";
+}
+
 class Support : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(host.createInstance(16, 8), kOfxStatOK); }
-
-    void setChoice(const char* name, int v) { host.setParam(name, v); }
-
-    OfxStatus identity(PropSet& out, double t = 3.0)
-    {
-        PropSet in;
-        in.props = {{kOfxPropTime, {t}},
-                    {kOfxImageEffectPropRenderScale, {1.0, 1.0}},
-                    {kOfxImageEffectPropRenderWindow, {0, 0, 16, 8}},
-                    {kOfxImageEffectPropFieldToRender, {std::string(kOfxImageFieldNone)}}};
-        return host.action(kOfxImageEffectActionIsIdentity, &host.instance(), &in, &out);
+    void SetUp() override { dir_ = makeScratchDir("support"); }
+    void TearDown() override {
+        stop();
+        std::filesystem::remove_all(dir_);
     }
 
-    OfxStatus framesNeeded(PropSet& out, double t = 10.0)
-    {
-        PropSet in;
-        in.props = {{kOfxPropTime, {t}}};
-        return host.action(kOfxImageEffectActionGetFramesNeeded, &host.instance(), &in, &out);
+    // A host reporting this many CPUs, with the wrapped suites; the bundle is not loaded yet.
+    void startHost(unsigned cpus = 1, bool metal = false) {
+        stop();
+        HostOptions o;
+        o.threads = cpus;
+        o.err = &err_;
+        o.metal = metal;
+        host_ = std::make_unique<Host>(o);
+        hostfaults::installFaultSuites(host_->ofxHost());
     }
 
-    OfxStatus press()
-    {
-        PropSet in;
-        in.props = {{kOfxPropType, {std::string(kOfxTypeParameter)}},
-                    {kOfxPropName, {std::string("press")}},
-                    {kOfxPropChangeReason, {std::string(kOfxChangeUserEdited)}},
-                    {kOfxPropTime, {0.0}},
-                    {kOfxImageEffectPropRenderScale, {1.0, 1.0}}};
-        return host.action(kOfxActionInstanceChanged, &host.instance(), &in);
+    // The bundle on a new host and a filter node whose Source is a still w x h picture of 0.5; the
+    // output starts as -1, so every pixel the effect leaves alone shows.
+    Instance& start(int w, int h, unsigned cpus = 1, bool metal = false) {
+        startHost(cpus, metal);
+        FloatImage still;
+        still.width = w;
+        still.height = h;
+        still.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0.5f);
+        const std::string source = (dir_ / "source.exr").string();
+        writeImageFile(source, still);
+        plugin_ = std::make_unique<Plugin>(*host_, kBundle);
+        instance_ = std::make_unique<Instance>(*plugin_, kOfxImageEffectContextFilter,
+                                               std::map<std::string, std::shared_ptr<ImageSource>>{
+                                                   {"Source", std::make_shared<ImageSource>(source)}});
+        instance_->clearOutput(-1.0f);
+        return *instance_;
     }
 
-    const std::vector<float>& output() { return host.instance().clips.at("Output")->pixels; }
+    void stop() {
+        instance_.reset();
+        plugin_.reset();
+        host_.reset();
+        faults().reset();
+    }
 
-    Host host{EXAMPLE_BUNDLE_BINARY};
+    void set(const std::string& name, int value) { instance_->setValueText(name, std::to_string(value), 0); }
+
+    // The host's reports of images an action fetched and never released.
+    int leaks() const {
+        const auto reports = host_->reports();
+        return static_cast<int>(std::count_if(reports.begin(), reports.end(), [](const std::string& r) {
+            return r.find("were not released") != std::string::npos;
+        }));
+    }
+
+    bool outputUntouched() const {
+        const std::vector<float> out = instance_->output().pixels;
+        return std::all_of(out.begin(), out.end(), [](float v) { return v == -1.0f; });
+    }
+
+    std::filesystem::path dir_;
+    std::ostringstream err_;
+    std::unique_ptr<Host> host_;
+    std::unique_ptr<Plugin> plugin_;
+    std::unique_ptr<Instance> instance_;
 };
 
-TEST_F(Support, PluginRecordAndActions)
-{
-    EXPECT_STREQ(host.plugin().pluginApi, kOfxImageEffectPluginApi);
-    EXPECT_EQ(host.plugin().apiVersion, 1);
-    EXPECT_STREQ(host.plugin().pluginIdentifier, example::kPluginID);
-    EXPECT_EQ(host.plugin().pluginVersionMajor, example::kVersionMajor);
-    EXPECT_EQ(host.plugin().pluginVersionMinor, example::kVersionMinor);
+bool failedWith(const std::string& message, OfxStatus status) {
+    return message.find("failed: " + statusName(status)) != std::string::npos;
+}
 
-    PropSet out;
-    EXPECT_EQ(identity(out), kOfxStatReplyDefault);
-    host.setParam("passThrough", 1);
-    ASSERT_EQ(identity(out), kOfxStatOK);
-    EXPECT_EQ(std::get<std::string>(out.props.at(kOfxPropName).at(0)), "Source");
-    EXPECT_EQ(std::get<double>(out.props.at(kOfxPropTime).at(0)), 3.0);
+TEST_F(Support, PluginRecordAndActions) {
+    Instance& inst = start(16, 8);
+    const Bundle bundle(kBundle, host_->ofxHost());
+    ASSERT_EQ(bundle.count(), 1);
+    const OfxPlugin& record = *bundle.plugin(0);
+    EXPECT_STREQ(record.pluginApi, kOfxImageEffectPluginApi);
+    EXPECT_EQ(record.apiVersion, 1);
+    EXPECT_STREQ(record.pluginIdentifier, example::kPluginID);
+    EXPECT_EQ(record.pluginVersionMajor, example::kVersionMajor);
+    EXPECT_EQ(record.pluginVersionMinor, example::kVersionMinor);
 
-    host.setParam("lookBack", 3);
-    PropSet frames;
-    ASSERT_EQ(framesNeeded(frames), kOfxStatOK);
-    const std::vector<minihost::Value> range{7.0, 10.0};
-    EXPECT_EQ(frames.props.at("OfxImageClipPropFrameRange_Source"), range);
-    EXPECT_EQ(frames.props.count("OfxImageClipPropFrameRange_Output"), 0u);
+    // The host takes kOfxStatReplyDefault for "not an identity" and fails on any other status.
+    EXPECT_FALSE(inst.isIdentity(3.0, inst.frame()).identity);
+    set("passThrough", 1);
+    const Identity id = inst.isIdentity(3.0, inst.frame());
+    ASSERT_TRUE(id.identity);
+    EXPECT_EQ(id.clip, "Source");
+    EXPECT_EQ(id.time, 3.0);
 
-    EXPECT_EQ(press(), kOfxStatReplyDefault);
-    EXPECT_EQ(std::get<std::string>(host.paramValue("note").at(0)), "note+");
+    set("lookBack", 3);
+    auto frames = inst.framesNeeded(10.0);
+    EXPECT_EQ(frames["Source"], (std::vector<double>{7.0, 10.0}));
+    EXPECT_EQ(frames.count("Output"), 0u);
+    // No range for the output either: the host declares none, so writing one would be reported.
+    EXPECT_TRUE(host_->reports().empty()) << host_->reports().front();
 
-    EXPECT_EQ(host.action("OfxImageEffectActionGetOutputColourspace", &host.instance()), kOfxStatReplyDefault);
-    EXPECT_EQ(host.action(kOfxImageEffectActionRender, nullptr), kOfxStatErrBadHandle);
+    // Statuses the host's own calls accept either way, asked for directly.
+    PropertySet press("instance-changed arguments", host_.get());
+    press.declare(kOfxPropType, PropKind::String, 1, kOfxTypeParameter);
+    press.declare(kOfxPropName, PropKind::String, 1, "press");
+    press.declare(kOfxPropChangeReason, PropKind::String, 1, kOfxChangeUserEdited);
+    press.declare(kOfxPropTime, PropKind::Double, 1, "0");
+    press.declare(kOfxImageEffectPropRenderScale, PropKind::Double, 2, "1|1");
+    EXPECT_EQ(plugin_->call(kOfxActionInstanceChanged, inst.effect().handle(), &press, nullptr), kOfxStatReplyDefault);
+    EXPECT_EQ(inst.param("note").current().text, "note+");
+
+    EXPECT_EQ(plugin_->call("OfxImageEffectActionGetOutputColourspace", inst.effect().handle(), nullptr, nullptr),
+              kOfxStatReplyDefault);
+    EXPECT_EQ(plugin_->call(kOfxImageEffectActionRender, nullptr, nullptr, nullptr), kOfxStatErrBadHandle);
 }
 
 // Every exception kind, thrown in each kind of action, ends the action with its status.
-TEST_F(Support, ExceptionsBecomeStatuses)
-{
+TEST_F(Support, ExceptionsBecomeStatuses) {
     const struct {
         example::Fault fault;
         OfxStatus status;
-    } faults[] = {
+    } faultCases[] = {
         {example::eFaultStatus, kOfxStatErrFormat},
         {example::eFaultMemory, kOfxStatErrMemory},
         {example::eFaultMissingSuite, kOfxStatErrMissingHostFeature},
@@ -98,104 +164,151 @@ TEST_F(Support, ExceptionsBecomeStatuses)
         {example::eFaultRuntimeError, kOfxStatFailed},
         {example::eFaultUnknownProperty, kOfxStatErrMissingHostFeature},
     };
-    host.setParam("faultStatus", kOfxStatErrFormat);
-    for (const auto& f : faults) {
-        setChoice("fault", f.fault);
-        PropSet out;
-        setChoice("faultPlace", example::eAtRender);
-        EXPECT_EQ(host.render({0, 0, 16, 8}), f.status) << "render, fault " << f.fault;
-        EXPECT_EQ(host.liveImages, 0);
-        setChoice("faultPlace", example::eAtIdentity);
-        EXPECT_EQ(identity(out), f.status) << "identity, fault " << f.fault;
-        setChoice("faultPlace", example::eAtFramesNeeded);
-        EXPECT_EQ(framesNeeded(out), f.status) << "frames needed, fault " << f.fault;
-        setChoice("faultPlace", example::eAtButton);
-        EXPECT_EQ(press(), f.status) << "instance changed, fault " << f.fault;
+    Instance& inst = start(16, 8);
+    set("faultStatus", kOfxStatErrFormat);
+    for (const auto& f : faultCases) {
+        set("fault", f.fault);
+        set("faultPlace", example::eAtRender);
+        const std::string render = failure([&] { inst.render(0.0, inst.frame()); });
+        EXPECT_TRUE(failedWith(render, f.status)) << "render, fault " << f.fault << ": " << render;
+        EXPECT_EQ(leaks(), 0) << "render, fault " << f.fault;
+        set("faultPlace", example::eAtIdentity);
+        const std::string identity = failure([&] { inst.isIdentity(3.0, inst.frame()); });
+        EXPECT_TRUE(failedWith(identity, f.status)) << "identity, fault " << f.fault << ": " << identity;
+        set("faultPlace", example::eAtFramesNeeded);
+        const std::string frames = failure([&] { inst.framesNeeded(10.0); });
+        EXPECT_TRUE(failedWith(frames, f.status)) << "frames needed, fault " << f.fault << ": " << frames;
+        set("faultPlace", example::eAtButton);
+        const std::string press = failure([&] { inst.press("press", 0.0); });
+        EXPECT_TRUE(failedWith(press, f.status)) << "instance changed, fault " << f.fault << ": " << press;
     }
 }
 
-TEST(SupportLoad, MissingMandatorySuiteFailsLoad)
-{
+TEST_F(Support, MissingMandatorySuiteFailsLoad) {
     for (const char* suite : {kOfxPropertySuite, kOfxMultiThreadSuite, kOfxMessageSuite}) {
-        Host host(EXAMPLE_BUNDLE_BINARY, suite);
-        EXPECT_EQ(host.loadStatus(), kOfxStatErrMissingHostFeature) << suite;
+        startHost();
+        faults().withheldSuite = suite;
+        const std::string load = failure([&] { plugin_ = std::make_unique<Plugin>(*host_, kBundle); });
+        EXPECT_NE(load.find(std::string(kOfxActionLoad) + " failed: kOfxStatErrMissingHostFeature"), std::string::npos)
+            << suite << ": " << load;
     }
 }
 
 // Bands: one per CPU, at most one per 4,096 window pixels (4,096 of a row counted), at least one; a single
 // band stays on the render thread. Each band writes its rows of the window and nothing else.
-TEST(SupportBands, BandCountAndCoverage)
-{
+TEST_F(Support, BandCountAndCoverage) {
     const struct {
         int w, h;
-        OfxRectI window;
-        unsigned int cpus;
-        std::vector<unsigned int> threadCalls;
+        Rect window;
+        unsigned cpus;
+        unsigned bands;  // of the one multithread call; 0: no call, the band ran on the render thread
     } cases[] = {
-        {100, 100, {0, 0, 100, 100}, 8, {2}},
-        {4096, 1, {0, 0, 4096, 1}, 8, {}},
-        {10000, 10, {0, 0, 10000, 10}, 8, {8}},
-        {4096, 5, {0, 0, 4096, 5}, 4, {4}},
-        {64, 64, {0, 0, 64, 64}, 1, {}},
-        {200, 120, {10, 20, 150, 100}, 16, {2}},
+        {100, 100, {0, 0, 100, 100}, 8, 2},
+        {4096, 1, {0, 0, 4096, 1}, 8, 0},
+        {10000, 1, {0, 0, 10000, 1}, 8, 0},
+        {10000, 10, {0, 0, 10000, 10}, 8, 8},
+        {4096, 5, {0, 0, 4096, 5}, 4, 4},
+        {64, 64, {0, 0, 64, 64}, 1, 0},
+        {200, 120, {10, 20, 150, 100}, 16, 2},
     };
     for (const auto& c : cases) {
-        Host host(EXAMPLE_BUNDLE_BINARY);
-        ASSERT_EQ(host.createInstance(c.w, c.h), kOfxStatOK);
-        host.cpus = c.cpus;
-        host.setParam("gain", 1.5);
-        ASSERT_EQ(host.render(c.window), kOfxStatOK);
-        EXPECT_EQ(host.threadCalls, c.threadCalls) << c.w << "x" << c.h;
-        const std::vector<float>& out = host.instance().clips.at("Output")->pixels;
+        Instance& inst = start(c.w, c.h, c.cpus);
+        inst.setValueText("gain", "1.5", 0);
+        inst.render(0.0, c.window);
+        EXPECT_EQ(faults().bandCalls.load(), c.bands ? 1u : 0u) << c.w << "x" << c.h;
+        EXPECT_EQ(faults().bands.load(), c.bands) << c.w << "x" << c.h;
+        const FloatImage out = inst.output();
         int wrong = 0;
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {
                 const bool in = x >= c.window.x1 && x < c.window.x2 && y >= c.window.y1 && y < c.window.y2;
-                const float* p = &out[(size_t(y) * size_t(c.w) + size_t(x)) * 4];
+                const float* p = &out.pixels[(static_cast<size_t>(y) * static_cast<size_t>(c.w) + static_cast<size_t>(x)) * 4];
                 const float want[4] = {in ? 0.75f : -1.0f, in ? 0.75f : -1.0f, in ? 0.75f : -1.0f, in ? 0.5f : -1.0f};
                 wrong += !std::equal(p, p + 4, want);
             }
         EXPECT_EQ(wrong, 0) << c.w << "x" << c.h;
-        EXPECT_EQ(host.liveImages, 0);
+        EXPECT_EQ(leaks(), 0) << c.w << "x" << c.h;
     }
 }
 
-TEST_F(Support, AbortStopsEveryBandBeforeItsFirstRow)
-{
-    host.instance().abort = true;
-    host.cpus = 4;
-    ASSERT_EQ(host.render({0, 0, 16, 8}), kOfxStatOK);
-    EXPECT_TRUE(std::all_of(output().begin(), output().end(), [](float v) { return v == -1.0f; }));
+TEST_F(Support, AbortStopsEveryBandBeforeItsFirstRow) {
+    const struct {
+        int w, h;
+        unsigned cpus;
+        unsigned bands;
+    } cases[] = {
+        {16, 8, 4, 0},
+        {100, 100, 8, 2},
+    };
+    for (const auto& c : cases) {
+        Instance& inst = start(c.w, c.h, c.cpus);
+        host_->setAbortAfter(0);
+        inst.render(0.0, inst.frame());
+        EXPECT_EQ(faults().bands.load(), c.bands) << c.w << "x" << c.h;
+        EXPECT_TRUE(outputUntouched()) << c.w << "x" << c.h;
+    }
 }
 
-TEST_F(Support, WindowOutsideTheDestinationRendersNothing)
-{
-    for (OfxRectI w : {OfxRectI{0, 0, 17, 8}, OfxRectI{-1, 0, 16, 8}, OfxRectI{4, 4, 4, 8}}) {
-        ASSERT_EQ(host.render(w), kOfxStatOK);
-        EXPECT_TRUE(std::all_of(output().begin(), output().end(), [](float v) { return v == -1.0f; }));
+// The host only asks for windows inside the frame, so the destination image is made smaller instead:
+// its bounds shrink and its data pointer moves with them, so that any pixel written lands in the output.
+TEST_F(Support, WindowOutsideTheDestinationRendersNothing) {
+    const struct {
+        const char* what;
+        Rect window;
+        Rect bounds;
+    } cases[] = {
+        {"past the right edge", {0, 0, 16, 8}, {0, 0, 15, 8}},
+        {"left of the left edge", {0, 0, 16, 8}, {1, 0, 16, 8}},
+        {"past the top edge", {0, 0, 16, 8}, {0, 0, 16, 7}},
+        {"below the bottom edge", {0, 0, 16, 8}, {0, 1, 16, 8}},
+        {"empty", {4, 4, 4, 8}, {0, 0, 16, 8}},
+    };
+    for (const auto& c : cases) {
+        Instance& inst = start(16, 8);
+        faults().onImage = [&](const std::string& clip, double, PropertySet& image) {
+            if (clip != kOfxImageEffectOutputClipName) return kOfxStatOK;
+            const int rowBytes = image.getInt(kOfxImagePropRowBytes);
+            char* data = static_cast<char*>(image.getPointer(kOfxImagePropData));
+            image.setPointer(kOfxImagePropData, data + c.bounds.y1 * rowBytes + c.bounds.x1 * 16);
+            image.setInts(kOfxImagePropBounds, {c.bounds.x1, c.bounds.y1, c.bounds.x2, c.bounds.y2});
+            return kOfxStatOK;
+        };
+        inst.render(0.0, c.window);
+        EXPECT_TRUE(outputUntouched()) << c.what;
     }
 }
 
 // An exception on one of the host's threads is carried back to the render thread.
-TEST(SupportBands, BandExceptionOnHostThreadFailsTheRender)
-{
-    Host host(EXAMPLE_BUNDLE_BINARY);
-    ASSERT_EQ(host.createInstance(100, 100), kOfxStatOK);
-    host.cpus = 8;
-    host.setParam("fault", example::eFaultRuntimeError);
-    host.setParam("faultPlace", example::eAtBand);
-    EXPECT_EQ(host.render({0, 0, 100, 100}), kOfxStatFailed);
-    EXPECT_EQ(host.threadCalls, std::vector<unsigned int>{2});
-    EXPECT_EQ(host.liveImages, 0);
+TEST_F(Support, BandExceptionOnHostThreadFailsTheRender) {
+    Instance& inst = start(100, 100, 8);
+    set("fault", example::eFaultRuntimeError);
+    set("faultPlace", example::eAtBand);
+    const std::string render = failure([&] { inst.render(0.0, inst.frame()); });
+    EXPECT_TRUE(failedWith(render, kOfxStatFailed)) << render;
+    EXPECT_EQ(faults().bandCalls.load(), 1u);
+    EXPECT_EQ(faults().bands.load(), 2u);
+    EXPECT_EQ(leaks(), 0);
 }
 
-TEST_F(Support, GpuRendersWithoutTheirPathAreUnsupported)
-{
-    for (const char* flag :
-         {kOfxImageEffectPropOpenCLEnabled, kOfxImageEffectPropCudaEnabled, kOfxImageEffectPropMetalEnabled}) {
-        EXPECT_EQ(host.render({0, 0, 16, 8}, 0.0, flag), kOfxStatErrUnsupported) << flag;
-        EXPECT_EQ(host.liveImages, 0);
+// The effect has no GPU path: a render with any GPU API enabled is unsupported. Metal also comes from
+// the host itself, with its driver's queue.
+TEST_F(Support, GpuRendersWithoutTheirPathAreUnsupported) {
+    const struct {
+        const char* flag;
+        bool hostMetal;
+    } cases[] = {
+        {kOfxImageEffectPropOpenCLEnabled, false},
+        {kOfxImageEffectPropCudaEnabled, false},
+        {kOfxImageEffectPropMetalEnabled, false},
+        {kOfxImageEffectPropMetalEnabled, true},
+    };
+    for (const auto& c : cases) {
+        Instance& inst = start(16, 8, 1, c.hostMetal);
+        if (!c.hostMetal) faults().enabledFlag = c.flag;
+        const std::string render = failure([&] { inst.render(0.0, inst.frame()); });
+        EXPECT_TRUE(failedWith(render, kOfxStatErrUnsupported)) << c.flag << ": " << render;
+        EXPECT_EQ(leaks(), 0) << c.flag;
     }
 }
 
-} // namespace
+}  // namespace

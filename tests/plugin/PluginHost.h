@@ -22,6 +22,8 @@
 
 namespace plugintest {
 
+using namespace hostfaults;
+
 inline const char* kBundle = MOLVY_BUNDLE;
 constexpr int kW = 96;
 constexpr int kH = 64;  // 6144 pixels: one band on the render thread

@@ -9,7 +9,7 @@
 #include "ofxMultiThread.h"
 #include "ofxProperty.h"
 
-namespace plugintest {
+namespace hostfaults {
 
 namespace {
 
@@ -43,6 +43,7 @@ int abortRender(OfxImageEffectHandle effect) {
 
 OfxStatus multiThread(OfxThreadFunctionV1 func, unsigned int nThreads, void* arg) {
     faults().bands.store(nThreads);
+    faults().bandCalls.fetch_add(1);
     return g_hostThread->multiThread(func, nThreads, arg);
 }
 
@@ -57,7 +58,17 @@ OfxStatus propSetString(OfxPropertySetHandle props, const char* name, int index,
     return g_hostProperty->propSetString(props, name, index, value);
 }
 
+OfxStatus propGetInt(OfxPropertySetHandle props, const char* name, int index, int* value) {
+    const std::string& flag = faults().enabledFlag;
+    if (!flag.empty() && flag == name && value) {
+        *value = 1;
+        return kOfxStatOK;
+    }
+    return g_hostProperty->propGetInt(props, name, index, value);
+}
+
 const void* fetchSuite(OfxPropertySetHandle host, const char* name, int version) {
+    if (name && faults().withheldSuite == name) return nullptr;
     const void* suite = ofxhost::fetchSuite(host, name, version);
     if (!suite || version != 1) return suite;
     if (std::strcmp(name, kOfxImageEffectSuite) == 0) {
@@ -78,6 +89,7 @@ const void* fetchSuite(OfxPropertySetHandle host, const char* name, int version)
         g_hostProperty = static_cast<const OfxPropertySuiteV1*>(suite);
         g_property = *g_hostProperty;
         g_property.propSetString = propSetString;
+        g_property.propGetInt = propGetInt;
         return &g_property;
     }
     return suite;
@@ -86,10 +98,13 @@ const void* fetchSuite(OfxPropertySetHandle host, const char* name, int version)
 }  // namespace
 
 void Faults::reset() {
+    withheldSuite.clear();
     onImage = nullptr;
     rejectIconIndex = -1;
+    enabledFlag.clear();
     abortBand.store(kNoBand);
     bands.store(0);
+    bandCalls.store(0);
     failAllocationsFrom = 0;
     failOnPoolOnly = false;
     disarmAllocationFailure();
@@ -102,4 +117,4 @@ Faults& faults() {
 
 void installFaultSuites(OfxHost* host) { host->fetchSuite = fetchSuite; }
 
-}  // namespace plugintest
+}  // namespace hostfaults

@@ -22,7 +22,7 @@ void* allocate(size_t n) {
 
 }  // namespace
 
-namespace plugintest {
+namespace hostfaults {
 
 void armAllocationFailure(size_t fromBytes, bool poolOnly) {
     g_poolOnly.store(poolOnly);
@@ -31,7 +31,7 @@ void armAllocationFailure(size_t fromBytes, bool poolOnly) {
 
 void disarmAllocationFailure() { g_failFrom.store(0); }
 
-}  // namespace plugintest
+}  // namespace hostfaults
 
 void* operator new(size_t n) { return allocate(n); }
 void* operator new[](size_t n) { return allocate(n); }
