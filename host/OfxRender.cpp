@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "DescribeJson.h"
 #include "Effect.h"
+#include "ofxGPURender.h"
 #include "ofxImageEffect.h"
 #include "Status.h"
 
@@ -85,6 +86,9 @@ int runOfxRender(const std::vector<std::string>& args, std::ostream& out, std::o
             writeDescription(out, plugin, context);
             return 0;
         }
+        // A careful host enables Metal only for an effect that says it renders with it.
+        if (o.metal && plugin.descriptor().props().getString(kOfxImageEffectPropMetalRenderSupported) != "true")
+            throw HostError(plugin.identifier() + " does not support Metal rendering");
         return render(o, plugin, context, out);
     } catch (const std::exception& e) {
         err << "ofxrender: " << e.what() << "\n";

@@ -90,6 +90,7 @@ TEST_F(CommandTest, EveryFailureIsOneClearLine) {
         {render + "--press gain", 1, "parameter gain is not a push button"},
         {render + "--set press=1", 1, "holds no value"},
         {render + "--window 0,0,200,10", 1, "render window 0,0,200,10 does not lie inside the frame 0,0,96,64"},
+        {render + "--metal", 1, "org.orvane.test.ExampleEffect does not support Metal rendering"},
         {plugin() + " --input " + path("none.png") + " --output " + path("o.exr") + " --time 1", 1, "no such file: " + path("none.png")},
         {plugin() + " --input " + in + " --output " + path("o.exr") + " --frames 1-2", 1, "--output needs a frame number"},
         {plugin() + " --input " + in + " --output " + path("o.xyz") + " --time 1", 1, "unknown image format '.xyz'"},
