@@ -1,6 +1,7 @@
 // The CPU frame renderer: runs the pass chain over plain float buffers on the calling thread.
 #include "Renderer.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -55,6 +56,26 @@ void forEachPixel(const MolvyParams& p, PixelStep step)
         for (int x = 0; x < p.width; ++x) step(x, y);
 }
 
+// Writes pixel(f) for every pixel with the effect on, row by row and output cell by output cell,
+// working out the front's frame, row and cell values once each.
+template <typename StyledPixel>
+void forEachFront(const MolvyParams& p, const float* input, const float* grid, float* out, StyledPixel pixel)
+{
+    const FrontFrame fr = frontFrame(p);
+    for (int y = 0; y < p.height; ++y) {
+        const FrontRow r = frontRow(p, fr, y);
+        for (int cxOut = 0; cxOut < fr.gridW; ++cxOut) {
+            const FrontShift s = frontShift(p, fr, r, cxOut);
+            const int x0 = cxOut * fr.cell;
+            const int x1 = x0 + std::min(fr.cell, p.width - x0);
+            for (int x = x0; x < x1; ++x) {
+                const FrontValues f = mainPassFrontAt(p, fr, r, s, input, grid, x);
+                writePx(out, x, y, p.width, pixel(f));
+            }
+        }
+    }
+}
+
 // Particle Field: every pixel of a cell visits the same nine emitters, so each cell's emitter
 // is made once per frame and the pixels only add up their light.
 void runParticleFieldPass(const MolvyParams& p, const GridSize& g, const float* input, const float* grid,
@@ -65,21 +86,26 @@ void runParticleFieldPass(const MolvyParams& p, const GridSize& g, const float* 
     for (int cy = 0; cy < g.h; ++cy)
         for (int cx = 0; cx < g.w; ++cx)
             emitters[std::size_t(cy) * g.w + cx] = particleEmitterState(p, grid, g.cell, g.w, g.h, cx, cy, phase);
-    forEachPixel(p, [&](int x, int y) {
-        writePx(out, x, y, p.width, mainPassParticlePixel(p, input, grid, emitters.data(), x, y));
+    forEachFront(p, input, grid, out, [&](const FrontValues& f) {
+        return mainPassBack(p, f, styleParticleFieldFromStates(p, emitters.data(), f));
     });
 }
 
 void runMainPass(const MolvyParams& p, const GridSize& g, const float* input, const float* grid, const int* words,
                  float* out)
 {
-    if (p.molvyEnable != 0 && p.styleMode == kStyleParticleField) {
+    if (p.molvyEnable == 0) {
+        forEachPixel(p, [&](int x, int y) {
+            writePx(out, x, y, p.width, mainPassPixel(p, input, grid, kAtlasData, words, x, y));
+        });
+        return;
+    }
+    if (p.styleMode == kStyleParticleField) {
         runParticleFieldPass(p, g, input, grid, out);
         return;
     }
-    forEachPixel(p, [&](int x, int y) {
-        writePx(out, x, y, p.width, mainPassPixel(p, input, grid, kAtlasData, words, x, y));
-    });
+    forEachFront(p, input, grid, out,
+                 [&](const FrontValues& f) { return mainPassStyled(p, input, grid, kAtlasData, words, f); });
 }
 
 // The bloom, added to out in place: highlights into glowA, across into glowB, down into glowA.
