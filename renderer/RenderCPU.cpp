@@ -91,6 +91,30 @@ void runParticleFieldPass(const MolvyParams& p, const GridSize& g, const float* 
     });
 }
 
+// The value made for the last key asked for: neighbouring pixels mostly share their sampling
+// cell or their row, so a value of either is made once for each run of pixels that share it.
+template <typename Value>
+class LastValue {
+public:
+    template <typename Make>
+    const Value& get(int key, Make make)
+    {
+        if (!valid_ || key != key_) {
+            value_ = make();
+            key_ = key;
+            valid_ = true;
+        }
+        return value_;
+    }
+
+private:
+    bool valid_ = false;
+    int key_ = 0;
+    Value value_{};
+};
+
+int sampledCell(const FrontValues& f) { return f.cy * f.gridW + f.cx; }
+
 void runMainPass(const MolvyParams& p, const GridSize& g, const float* input, const float* grid, const int* words,
                  float* out)
 {
@@ -100,12 +124,39 @@ void runMainPass(const MolvyParams& p, const GridSize& g, const float* input, co
         });
         return;
     }
-    if (p.styleMode == kStyleParticleField) {
+    switch (p.styleMode) {
+    case kStyleParticleField:
         runParticleFieldPass(p, g, input, grid, out);
         return;
+    case kStyleWordStream: {
+        LastValue<int> letter;
+        forEachFront(p, input, grid, out, [&](const FrontValues& f) {
+            const int l = letter.get(sampledCell(f), [&] { return wordStreamLetter(p, words, f.cx, f.cy); });
+            return mainPassBack(p, f, styleWordStreamLetter(p, grid, kAtlasData, f, l));
+        });
+        return;
     }
-    forEachFront(p, input, grid, out,
-                 [&](const FrontValues& f) { return mainPassStyled(p, input, grid, kAtlasData, words, f); });
+    case kStyleMosaic: {
+        LastValue<MosaicTile> tile;
+        forEachFront(p, input, grid, out, [&](const FrontValues& f) {
+            const MosaicTile& t =
+                tile.get(sampledCell(f), [&] { return mosaicTile(p, grid, f.cx, f.cy, f.gridW, f.gridH, f.nlev); });
+            return mainPassBack(p, f, styleMosaicTile(p, kAtlasData, f, t));
+        });
+        return;
+    }
+    case kStyleSpectralCrt: {
+        LastValue<float> tear;
+        forEachFront(p, input, grid, out, [&](const FrontValues& f) {
+            const float t = tear.get(f.y, [&] { return crtBandShift(p, crtBand(p, f.y)); });
+            return mainPassBack(p, f, styleSpectralCrtTorn(p, input, f, t));
+        });
+        return;
+    }
+    default:
+        forEachFront(p, input, grid, out,
+                     [&](const FrontValues& f) { return mainPassStyled(p, input, grid, kAtlasData, words, f); });
+    }
 }
 
 // The bloom, added to out in place: highlights into glowA, across into glowB, down into glowA.
