@@ -397,6 +397,9 @@ const FrontCase kFronts[] = {
      }, false},
 };
 
+void PrintTo(const StyleCase& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const FrontCase& c, std::ostream* os) { *os << c.name; }
+
 class FastFront : public ::testing::TestWithParam<std::tuple<StyleCase, FrontCase>> {};
 
 TEST_P(FastFront, MatchesThePassesPixelByPixel) {
