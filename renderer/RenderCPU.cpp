@@ -1,6 +1,7 @@
 // The CPU frame renderer: runs the pass chain over plain float buffers on the calling thread.
 #include "Renderer.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -55,6 +56,26 @@ void forEachPixel(const MolvyParams& p, PixelStep step)
         for (int x = 0; x < p.width; ++x) step(x, y);
 }
 
+// Writes pixel(f) for every pixel with the effect on, row by row and output cell by output cell,
+// working out the front's frame, row and cell values once each.
+template <typename StyledPixel>
+void forEachFront(const MolvyParams& p, const float* input, const float* grid, float* out, StyledPixel pixel)
+{
+    const FrontFrame fr = frontFrame(p);
+    for (int y = 0; y < p.height; ++y) {
+        const FrontRow r = frontRow(p, fr, y);
+        for (int cxOut = 0; cxOut < fr.gridW; ++cxOut) {
+            const FrontShift s = frontShift(p, fr, r, cxOut);
+            const int x0 = cxOut * fr.cell;
+            const int x1 = x0 + std::min(fr.cell, p.width - x0);
+            for (int x = x0; x < x1; ++x) {
+                const FrontValues f = mainPassFrontAt(p, fr, r, s, input, grid, x);
+                writePx(out, x, y, p.width, pixel(f));
+            }
+        }
+    }
+}
+
 // Particle Field: every pixel of a cell visits the same nine emitters, so each cell's emitter
 // is made once per frame and the pixels only add up their light.
 void runParticleFieldPass(const MolvyParams& p, const GridSize& g, const float* input, const float* grid,
@@ -65,21 +86,77 @@ void runParticleFieldPass(const MolvyParams& p, const GridSize& g, const float* 
     for (int cy = 0; cy < g.h; ++cy)
         for (int cx = 0; cx < g.w; ++cx)
             emitters[std::size_t(cy) * g.w + cx] = particleEmitterState(p, grid, g.cell, g.w, g.h, cx, cy, phase);
-    forEachPixel(p, [&](int x, int y) {
-        writePx(out, x, y, p.width, mainPassParticlePixel(p, input, grid, emitters.data(), x, y));
+    forEachFront(p, input, grid, out, [&](const FrontValues& f) {
+        return mainPassBack(p, f, styleParticleFieldFromStates(p, emitters.data(), f));
     });
 }
+
+// The value made for the last key asked for: neighbouring pixels mostly share their sampling
+// cell or their row, so a value of either is made once for each run of pixels that share it.
+template <typename Value>
+class LastValue {
+public:
+    template <typename Make>
+    const Value& get(int key, Make make)
+    {
+        if (!valid_ || key != key_) {
+            value_ = make();
+            key_ = key;
+            valid_ = true;
+        }
+        return value_;
+    }
+
+private:
+    bool valid_ = false;
+    int key_ = 0;
+    Value value_{};
+};
+
+int sampledCell(const FrontValues& f) { return f.cy * f.gridW + f.cx; }
 
 void runMainPass(const MolvyParams& p, const GridSize& g, const float* input, const float* grid, const int* words,
                  float* out)
 {
-    if (p.molvyEnable != 0 && p.styleMode == kStyleParticleField) {
-        runParticleFieldPass(p, g, input, grid, out);
+    if (p.molvyEnable == 0) {
+        forEachPixel(p, [&](int x, int y) {
+            writePx(out, x, y, p.width, mainPassPixel(p, input, grid, kAtlasData, words, x, y));
+        });
         return;
     }
-    forEachPixel(p, [&](int x, int y) {
-        writePx(out, x, y, p.width, mainPassPixel(p, input, grid, kAtlasData, words, x, y));
-    });
+    switch (p.styleMode) {
+    case kStyleParticleField:
+        runParticleFieldPass(p, g, input, grid, out);
+        return;
+    case kStyleWordStream: {
+        LastValue<int> letter;
+        forEachFront(p, input, grid, out, [&](const FrontValues& f) {
+            const int l = letter.get(sampledCell(f), [&] { return wordStreamLetter(p, words, f.cx, f.cy); });
+            return mainPassBack(p, f, styleWordStreamLetter(p, grid, kAtlasData, f, l));
+        });
+        return;
+    }
+    case kStyleMosaic: {
+        LastValue<MosaicTile> tile;
+        forEachFront(p, input, grid, out, [&](const FrontValues& f) {
+            const MosaicTile& t =
+                tile.get(sampledCell(f), [&] { return mosaicTile(p, grid, f.cx, f.cy, f.gridW, f.gridH, f.nlev); });
+            return mainPassBack(p, f, styleMosaicTile(p, kAtlasData, f, t));
+        });
+        return;
+    }
+    case kStyleSpectralCrt: {
+        LastValue<float> tear;
+        forEachFront(p, input, grid, out, [&](const FrontValues& f) {
+            const float t = tear.get(f.y, [&] { return crtBandShift(p, crtBand(p, f.y)); });
+            return mainPassBack(p, f, styleSpectralCrtTorn(p, input, f, t));
+        });
+        return;
+    }
+    default:
+        forEachFront(p, input, grid, out,
+                     [&](const FrontValues& f) { return mainPassStyled(p, input, grid, kAtlasData, words, f); });
+    }
 }
 
 // The bloom, added to out in place: highlights into glowA, across into glowB, down into glowA.

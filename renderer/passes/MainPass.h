@@ -5,6 +5,7 @@
 
 #include "CellGrid.h"
 #include "Hash.h"
+#include "FrontConstants.h"
 #include "FrontValues.h"
 #include "ClassicGrid.h"
 #include "WordStream.h"
@@ -14,48 +15,31 @@
 #include "SpectralCrt.h"
 #include "ParticleField.h"
 
-// Brightness factor of the frame: flicker, then the pulse flash.
-MV_FN float frameBrightness(MV_CONSTANT const MolvyParams& p) {
-    float fl = max(1.0f + (2.0f * rnd(p.frame, p.seed, 12345) - 1.0f) * p.flicker, 0.0f);
-    if (p.pulseAmount > 0.0001f) {
-        float ph = float(p.frame) * p.pulseRate / 24.0f;
-        ph = ph - floor(ph);
-        float pw = 1.0f - ph;
-        fl = fl * (1.0f + 2.0f * p.pulseAmount * pw * pw * pw);
-    }
-    return fl;
-}
-
-MV_FN FrontValues mainPassFront(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src,
-                                MV_DEVICE const float* grid, int x, int y) {
+// The front of pixel x of row r, inside output cell s.cxOut == x / fr.cell.
+MV_FN FrontValues mainPassFrontAt(MV_CONSTANT const MolvyParams& p, MV_THREAD const FrontFrame& fr,
+                                  MV_THREAD const FrontRow& r, MV_THREAD const FrontShift& s,
+                                  MV_DEVICE const float* src, MV_DEVICE const float* grid, int x) {
     FrontValues f;
     int W = p.width;
     int H = p.height;
+    int cell = fr.cell;
     f.x = x;
-    f.y = y;
-    f.orig = readPx(src, x, y, W, H);
-    f.cell = cellSize(p);
-    f.nlev = clamp(p.nlevels, 2, 64);
-    f.gridW = gridCells(W, f.cell);
-    f.gridH = gridCells(H, f.cell);
-    f.cxOut = x / f.cell;
-    f.cyOut = y / f.cell;
-    float cellF = float(f.cell);
-    f.dx = p.offsetX;
-    f.dy = p.offsetY;
-    if (p.lineSwitch > 0.0001f) {
-        f.dx += (2.0f * rnd(f.cyOut, p.frame, wrapAdd(wrapMul(p.seed, 2), 1)) - 1.0f) * p.lineSwitch * cellF * 3.0f;
-    }
-    if (p.jitter > 0.0001f) {
-        int salt = wrapAdd(wrapMul(p.frame, 131), p.seed);
-        f.dx += (2.0f * rnd(f.cxOut, f.cyOut, salt) - 1.0f) * p.jitter * cellF * 0.7f;
-        f.dy += (2.0f * rnd(f.cxOut, f.cyOut, wrapAdd(salt, 777)) - 1.0f) * p.jitter * cellF * 0.7f;
-    }
-    f.fl = frameBrightness(p);
+    f.y = r.y;
+    f.orig = readPx(src, x, r.y, W, H);
+    f.cell = cell;
+    f.nlev = fr.nlev;
+    f.gridW = fr.gridW;
+    f.gridH = fr.gridH;
+    f.cxOut = s.cxOut;
+    f.cyOut = r.cyOut;
+    f.dx = s.dx;
+    f.dy = s.dy;
+    f.fl = fr.fl;
     f.gx = clamp(floorToInt(float(x) + f.dx), 0, W - 1);
-    f.gy = clamp(floorToInt(float(y) + f.dy), 0, H - 1);
-    f.cx = f.gx / f.cell;
-    f.cy = f.gy / f.cell;
+    f.gy = clamp(floorToInt(float(r.y) + f.dy), 0, H - 1);
+    // Undisplaced pixels sample their own cell; that spares the divisions.
+    f.cx = f.gx == x ? s.cxOut : f.gx / cell;
+    f.cy = f.gy == r.y ? r.cyOut : f.gy / cell;
     int gi = (f.cy * f.gridW + f.cx) * 4;
     f.cellAvg = make_float3(grid[gi], grid[gi + 1], grid[gi + 2]);
     float val = p.inputMode == 1 ? grid[gi + 3] : luma3(f.cellAvg);
@@ -65,11 +49,19 @@ MV_FN FrontValues mainPassFront(MV_CONSTANT const MolvyParams& p, MV_DEVICE cons
     float bq = floor(f.val * nl);
     if (bq > nl - 1.0f) bq = nl - 1.0f;
     f.bq = bq / (nl - 1.0f);
-    f.u = (float(f.gx - f.cx * f.cell) + 0.5f) / cellF;
-    f.v = (float(f.gy - f.cy * f.cell) + 0.5f) / cellF;
-    f.aa = 1.5f / cellF;
-    f.bg = make_float3(p.bgR, p.bgG, p.bgB);
+    f.u = (float(f.gx - f.cx * cell) + 0.5f) / fr.cellF;
+    f.v = (float(f.gy - f.cy * cell) + 0.5f) / fr.cellF;
+    f.aa = fr.aa;
+    f.bg = fr.bg;
     return f;
+}
+
+MV_FN FrontValues mainPassFront(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src,
+                                MV_DEVICE const float* grid, int x, int y) {
+    FrontFrame fr = frontFrame(p);
+    FrontRow r = frontRow(p, fr, y);
+    FrontShift s = frontShift(p, fr, r, x / fr.cell);
+    return mainPassFrontAt(p, fr, r, s, src, grid, x);
 }
 
 // Row darkening on every second pair of rows, then the mix back into the pass input.
@@ -82,12 +74,10 @@ MV_FN float4 mainPassBack(MV_CONSTANT const MolvyParams& p, MV_THREAD const Fron
                        f.orig.z + (g.z - f.orig.z) * m, f.orig.w);
 }
 
-// One output pixel of the main pass. src is the pass input, grid the filled cell grid.
-MV_FN float4 mainPassPixel(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src,
-                           MV_DEVICE const float* grid, MV_DEVICE const float* atlas,
-                           MV_DEVICE const int* words, int x, int y) {
-    if (p.molvyEnable == 0) return readPx(src, x, y, p.width, p.height);
-    FrontValues f = mainPassFront(p, src, grid, x, y);
+// The selected style and the back for the front f.
+MV_FN float4 mainPassStyled(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src,
+                            MV_DEVICE const float* grid, MV_DEVICE const float* atlas,
+                            MV_DEVICE const int* words, MV_THREAD const FrontValues& f) {
     float3 g;
     switch (p.styleMode) {
     case 1:
@@ -115,13 +105,13 @@ MV_FN float4 mainPassPixel(MV_CONSTANT const MolvyParams& p, MV_DEVICE const flo
     return mainPassBack(p, f, g);
 }
 
-// mainPassPixel for Particle Field with the effect on, from the emitter states of every cell
-// (see styleParticleFieldFromStates).
-MV_FN float4 mainPassParticlePixel(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src,
-                                   MV_DEVICE const float* grid, MV_DEVICE const ParticleEmitterState* emitters,
-                                   int x, int y) {
+// One output pixel of the main pass. src is the pass input, grid the filled cell grid.
+MV_FN float4 mainPassPixel(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src,
+                           MV_DEVICE const float* grid, MV_DEVICE const float* atlas,
+                           MV_DEVICE const int* words, int x, int y) {
+    if (p.molvyEnable == 0) return readPx(src, x, y, p.width, p.height);
     FrontValues f = mainPassFront(p, src, grid, x, y);
-    return mainPassBack(p, f, styleParticleFieldFromStates(p, emitters, f));
+    return mainPassStyled(p, src, grid, atlas, words, f);
 }
 
 #endif

@@ -61,45 +61,65 @@ MV_FN float3 mosaicTileAverage(MV_DEVICE const float* grid, int bx, int by, int 
     return sum / float(size * size);
 }
 
-MV_FN float3 styleMosaic(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,
-                         MV_DEVICE const float* atlas, MV_THREAD const FrontValues& f) {
-    int lvl = mosaicLevel(p, grid, f.cx, f.cy, f.gridW, f.gridH);
-    int size = 1 << lvl;
-    int bcx = f.cx & -size;
-    int bcy = f.cy & -size;
-    float3 bavg = mosaicTileAverage(grid, bcx, bcy, size, f.gridW, f.gridH);
+// What every pixel sampling cell (cx, cy) shares: its tile, the tile's colour, level and character.
+struct MosaicTile {
+    int size;        // cells on a side
+    int bcx, bcy;    // the tile's first cell
+    float3 bavg;
+    float bval, bbq;
+    int glyph;       // the atlas character it carries
+    float3 ink;      // and that character's colour
+};
 
-    float bval = luma3(bavg);
+MV_FN MosaicTile mosaicTile(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid, int cx, int cy,
+                            int gridW, int gridH, int nlev) {
+    MosaicTile t;
+    int lvl = mosaicLevel(p, grid, cx, cy, gridW, gridH);
+    t.size = 1 << lvl;
+    t.bcx = cx & -t.size;
+    t.bcy = cy & -t.size;
+    t.bavg = mosaicTileAverage(grid, t.bcx, t.bcy, t.size, gridW, gridH);
+    float bval = luma3(t.bavg);
     if (p.invert != 0) bval = 1.0f - bval;
-    bval = clamp(bval, 0.0f, 1.0f);
-    float nl = float(f.nlev);
-    float bbq = min(floor(bval * nl), nl - 1.0f) / (nl - 1.0f);
+    t.bval = clamp(bval, 0.0f, 1.0f);
+    float nl = float(nlev);
+    t.bbq = min(floor(t.bval * nl), nl - 1.0f) / (nl - 1.0f);
+    t.glyph = mosaicGlyph(p, t.bcx, t.bcy);
+    t.ink = mosaicInk(p, t.bcx, t.bcy, t.bavg);
+    return t;
+}
 
-    if (bbq < p.levelMin - 0.001f || bbq > p.levelMax + 0.001f) {
+// The style for a pixel whose sampling cell has tile t.
+MV_FN float3 styleMosaicTile(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* atlas,
+                             MV_THREAD const FrontValues& f, MV_THREAD const MosaicTile& t) {
+    if (t.bbq < p.levelMin - 0.001f || t.bbq > p.levelMax + 0.001f) {
         float dotc = (f.gx % f.cell < 2 && f.gy % f.cell < 2) ? 0.10f : 0.0f;
         return make_float3(p.bgR + dotc, p.bgG + dotc, p.bgB + dotc) * f.fl;
     }
 
     // bcx * cell <= gx, so the offsets stay small; the side goes through float, as 4 * cell
     // may not fit an int.
-    float bpx = float(f.gx - bcx * f.cell);
-    float bpy = float(f.gy - bcy * f.cell);
-    float bsz = float(size) * float(f.cell);
+    float bpx = float(f.gx - t.bcx * f.cell);
+    float bpy = float(f.gy - t.bcy * f.cell);
+    float bsz = float(t.size) * float(f.cell);
     float edge = min(min(bpx, bsz - 1.0f - bpx), min(bpy, bsz - 1.0f - bpy));
     if (edge < p.mosaicGap) return f.bg * f.fl;
 
     float3 pale = make_float3(0.93f, 0.94f, 0.96f);
-    float3 tile = bavg + (pale - bavg) * (0.55f + 0.25f * bval);
+    float3 tile = t.bavg + (pale - t.bavg) * (0.55f + 0.25f * t.bval);
 
     float gu = ((bpx + 0.5f) / bsz - 0.5f) * 1.6f + 0.5f;
     float gv = ((bpy + 0.5f) / bsz - 0.5f) * 1.6f + 0.5f;
     float cov = 0.0f;
     if (gu >= 0.0f && gu < 1.0f && gv >= 0.0f && gv < 1.0f) {
-        cov = atlasCov(atlas, p.atlasCell, mosaicGlyph(p, bcx, bcy), gu, gv);
+        cov = atlasCov(atlas, p.atlasCell, t.glyph, gu, gv);
     }
+    return (tile + (t.ink - tile) * cov) * f.fl;
+}
 
-    float3 ink = mosaicInk(p, bcx, bcy, bavg);
-    return (tile + (ink - tile) * cov) * f.fl;
+MV_FN float3 styleMosaic(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,
+                         MV_DEVICE const float* atlas, MV_THREAD const FrontValues& f) {
+    return styleMosaicTile(p, atlas, f, mosaicTile(p, grid, f.cx, f.cy, f.gridW, f.gridH, f.nlev));
 }
 
 #endif

@@ -40,9 +40,11 @@ MV_FN float4 make_float4(float a, float b, float c, float d) { return float4(a, 
 
 typedef unsigned int uint;
 
-// Float min and max with the GPU's semantics: a NaN operand yields the other operand.
-MV_FN float min(float a, float b) { return fminf(a, b); }
-MV_FN float max(float a, float b) { return fmaxf(a, b); }
+// Float min and max with the GPU's semantics: a NaN operand yields the other operand. Written
+// out rather than calling fminf and fmaxf, which the compiler does not inline; like them, equal
+// operands (+0 and -0) give b.
+MV_FN float min(float a, float b) { return b != b ? a : (a < b ? a : b); }
+MV_FN float max(float a, float b) { return b != b ? a : (a > b ? a : b); }
 MV_FN int min(int a, int b) { return a < b ? a : b; }
 MV_FN int max(int a, int b) { return a > b ? a : b; }
 

@@ -51,10 +51,12 @@ MV_FN float3 crtColour(MV_CONSTANT const MolvyParams& p, float3 rgb, float lum) 
     return rgb;
 }
 
-MV_FN float3 styleSpectralCrt(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src,
-                              MV_THREAD const FrontValues& f) {
-    int band = f.y / max(p.lineSpacing, 2);
-    float tear = crtBandShift(p, band);
+// Band of rows that row y belongs to.
+MV_FN int crtBand(MV_CONSTANT const MolvyParams& p, int y) { return y / max(p.lineSpacing, 2); }
+
+// The style for a pixel of a row whose band is shifted by tear (crtBandShift).
+MV_FN float3 styleSpectralCrtTorn(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src,
+                                  MV_THREAD const FrontValues& f, float tear) {
     int sx = roundToInt(float(f.x) + p.offsetX + tear);
     int sy = roundToInt(float(f.y) + p.offsetY);
     float3 rgb = crtSplitSample(p, src, sx, sy);
@@ -66,6 +68,11 @@ MV_FN float3 styleSpectralCrt(MV_CONSTANT const MolvyParams& p, MV_DEVICE const 
     // With boostThresh 1 the ramp has no width; smoothstep then gives the full boost at lum 1.
     float hot = smoothstep(p.boostThresh, 1.0f, lum) * p.boostAmount;
     return g * (1.0f + hot) * f.fl;
+}
+
+MV_FN float3 styleSpectralCrt(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src,
+                              MV_THREAD const FrontValues& f) {
+    return styleSpectralCrtTorn(p, src, f, crtBandShift(p, crtBand(p, f.y)));
 }
 
 #endif

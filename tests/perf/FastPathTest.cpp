@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Atlas.h"
@@ -94,11 +95,8 @@ void oneNaN(std::vector<float>& f) {
         if (std::isnan(v)) v = kNaN;
 }
 
-TEST_P(FastPath, MatchesThePassesPixelByPixel) {
-    const FastCase& c = GetParam();
-    MolvyParams p = makeTestRecord(c.width, c.height);
-    c.edit(p);
-    std::vector<float> src = c.hostileImage ? hostileFrame(c.width, c.height) : makeNoiseFrame(c.width, c.height);
+// The renderer's output for p on src against the pixel-by-pixel chain.
+void expectSameAsPixelByPixel(const MolvyParams& p, const std::vector<float>& src) {
     std::vector<float> expected = renderPixelByPixel(p, src);
     std::vector<float> out(src.size(), -7.0f);
     OrvaneMolvy_RenderCPU(p, src.data(), nullptr, out.data());
@@ -108,10 +106,21 @@ TEST_P(FastPath, MatchesThePassesPixelByPixel) {
     if (std::memcmp(expected.data(), out.data(), out.size() * sizeof(float)) == 0) return;
     for (size_t i = 0; i < out.size(); ++i) {
         if (std::memcmp(&expected[i], &out[i], sizeof(float)) != 0) {
-            FAIL() << "first difference at pixel " << i / 4 % c.width << "," << i / 4 / c.width << " channel " << i % 4
+            FAIL() << "first difference at pixel " << i / 4 % p.width << "," << i / 4 / p.width << " channel " << i % 4
                    << ": " << out[i] << " instead of " << expected[i];
         }
     }
+}
+
+std::vector<float> caseFrame(int w, int h, bool hostile) {
+    return hostile ? hostileFrame(w, h) : makeNoiseFrame(w, h);
+}
+
+TEST_P(FastPath, MatchesThePassesPixelByPixel) {
+    const FastCase& c = GetParam();
+    MolvyParams p = makeTestRecord(c.width, c.height);
+    c.edit(p);
+    expectSameAsPixelByPixel(p, caseFrame(c.width, c.height, c.hostileImage));
 }
 
 // A busy field: every emitter moves, dissolves and scatters, with flicker, pulse, row
@@ -280,5 +289,146 @@ const FastCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Records, FastPath, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FastCase>& i) { return std::string(i.param.name); });
+
+// Every style, with the main pass front worked out once per frame, row and output cell.
+struct StyleCase {
+    const char* name;
+    int styleMode, pack;
+};
+
+const StyleCase kStyles[] = {
+    {"Dots", kStyleClassicGrid, kPackDots},
+    {"Rings", kStyleClassicGrid, kPackRings},
+    {"Letters", kStyleClassicGrid, kPackLetters},
+    {"WordStream", kStyleWordStream, 0},
+    {"Mosaic", kStyleMosaic, 0},
+    {"ScanLines", kStyleScanLines, 0},
+    {"Hologram", kStyleHologram, 0},
+    {"SpectralCrt", kStyleSpectralCrt, 0},
+    {"ParticleField", kStyleParticleField, 0},
+    {"StylePastTable", 9, 0},
+};
+
+// Rows shifted by the line switch, cells by the jitter, flicker and pulse, links, boost, row
+// darkening and a partial mix: every value the front hands on differs from its plain default.
+void busyStyle(MolvyParams& p, const StyleCase& s) {
+    p.styleMode = s.styleMode;
+    p.pack = s.pack;
+    p.atlasCount = s.pack >= kPackLetters ? 10 : 1;
+    p.textCount = 36;
+    p.wordCount = 4;
+    p.cell = 5;
+    p.colorMode = kColorSource;
+    p.orvane = 3;
+    p.offsetX = 2.5f;
+    p.offsetY = -1.25f;
+    p.lineSwitch = 0.4f;
+    p.jitter = 0.6f;
+    p.flicker = 0.3f;
+    p.pulseAmount = 0.4f;
+    p.pulseRate = 3.0f;
+    p.frame = 11;
+    p.seed = 3;
+    p.scrollSpeed = 0.7f;
+    p.connect = 0.8f;
+    p.connectThresh = 0.3f;
+    p.boostAmount = 0.5f;
+    p.boostThresh = 0.4f;
+    p.lineAmp = 3.0f;
+    p.sparkleAmount = 0.8f;
+    p.sparkleSat = 0.5f;
+    p.mosaicGap = 1.0f;
+    p.mosaicThresh = 0.3f;
+    p.particleSize = 2.0f;
+    p.particleDensity = 1.0f;
+    p.particleHalo = 0.5f;
+    p.particleOpacity = 1.0f;
+    p.scanlineDark = 0.2f;
+    p.mix = 0.7f;
+}
+
+struct FrontCase {
+    const char* name;
+    int width, height;
+    std::function<void(MolvyParams&)> edit;
+    bool hostileImage;
+};
+
+const FrontCase kFronts[] = {
+    {"Busy", 61, 43, [](MolvyParams&) {}, false},
+    {"HostilePicture", 61, 43, [](MolvyParams&) {}, true},
+    // Undisplaced pixels, which sample their own cell.
+    {"NoDisplacement", 61, 43, [](MolvyParams& p) {
+         p.offsetX = p.offsetY = 0.0f;
+         p.lineSwitch = p.jitter = 0.0f;
+     }, true},
+    {"OnePixel", 1, 1, [](MolvyParams&) {}, false},
+    {"OneRow", 23, 1, [](MolvyParams&) {}, false},
+    {"OneColumn", 1, 19, [](MolvyParams&) {}, false},
+    {"CellWiderThanFrame", 9, 5, [](MolvyParams& p) { p.cell = 16; }, false},
+    {"CellOne", 11, 7, [](MolvyParams& p) { p.cell = 1; }, true},
+    {"HugeCell", 13, 7, [](MolvyParams& p) { p.cell = std::numeric_limits<int>::max(); }, false},
+    {"NegativeCell", 13, 7, [](MolvyParams& p) { p.cell = -3; }, false},
+    {"NaNOffsets", 29, 17, [](MolvyParams& p) {
+         p.offsetX = kNaN;
+         p.offsetY = kNaN;
+     }, false},
+    {"HugeOffsets", 29, 17, [](MolvyParams& p) {
+         p.offsetX = 1e30f;
+         p.offsetY = -1e30f;
+     }, false},
+    {"InfiniteShifts", 29, 17, [](MolvyParams& p) {
+         p.lineSwitch = kInf;
+         p.jitter = kInf;
+     }, false},
+    {"NaNShifts", 29, 17, [](MolvyParams& p) {
+         p.lineSwitch = kNaN;
+         p.jitter = kNaN;
+     }, false},
+    {"NonFiniteFlickerAndPulse", 29, 17, [](MolvyParams& p) {
+         p.flicker = kInf;
+         p.pulseAmount = kInf;
+         p.pulseRate = kNaN;
+     }, false},
+    {"NaNFlicker", 29, 17, [](MolvyParams& p) { p.flicker = kNaN; }, false},
+    {"ExtremeSeedAndFrame", 29, 17, [](MolvyParams& p) {
+         p.seed = std::numeric_limits<int>::min();
+         p.frame = std::numeric_limits<int>::max();
+     }, false},
+};
+
+void PrintTo(const StyleCase& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const FrontCase& c, std::ostream* os) { *os << c.name; }
+
+class FastFront : public ::testing::TestWithParam<std::tuple<StyleCase, FrontCase>> {};
+
+TEST_P(FastFront, MatchesThePassesPixelByPixel) {
+    const StyleCase& s = std::get<0>(GetParam());
+    const FrontCase& c = std::get<1>(GetParam());
+    MolvyParams p = makeTestRecord(c.width, c.height);
+    busyStyle(p, s);
+    c.edit(p);
+    expectSameAsPixelByPixel(p, caseFrame(c.width, c.height, c.hostileImage));
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, FastFront, ::testing::Combine(::testing::ValuesIn(kStyles), ::testing::ValuesIn(kFronts)),
+                         [](const ::testing::TestParamInfo<FastFront::ParamType>& i) {
+                             return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
+                         });
+
+// The prelude's float min and max against the library's fminf and fmaxf, called at run time:
+// NaN of either sign on either side, infinities and both zeros in both orders.
+TEST(PreludeMinMax, AgreeWithTheLibraryBitForBit) {
+    float (*volatile libMin)(float, float) = fminf;
+    float (*volatile libMax)(float, float) = fmaxf;
+    const float values[] = {0.0f, -0.0f, 1.0f, -2.5f, 1e-45f, kInf, -kInf, kNaN, -kNaN};
+    auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); };
+    for (float a : values) {
+        for (float b : values) {
+            EXPECT_TRUE(same(min(a, b), libMin(a, b))) << "min(" << a << ", " << b << ")";
+            EXPECT_TRUE(same(max(a, b), libMax(a, b))) << "max(" << a << ", " << b << ")";
+        }
+    }
+}
 
 }  // namespace
