@@ -1,9 +1,9 @@
-// The test program's own operator new, which the loaded bundle binds to as well: once armed,
-// large allocations fail with std::bad_alloc, as they would on a host that is out of memory.
+// Allocation failures for the host-driven tests: once armed, large allocations fail, optionally
+// only on the host's worker threads.
 #include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstddef>
 
+#include "FailingAllocator.h"
 #include "FaultSuites.h"
 #include "ThreadPool.h"
 
@@ -12,12 +12,9 @@ namespace {
 std::atomic<size_t> g_failFrom{0};
 std::atomic<bool> g_poolOnly{false};
 
-void* allocate(size_t n) {
+bool failLarge(std::size_t n) {
     const size_t from = g_failFrom.load(std::memory_order_relaxed);
-    if (from != 0 && n >= from && (!g_poolOnly.load() || ofxhost::ThreadPool::onPoolThread())) throw std::bad_alloc();
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
+    return from != 0 && n >= from && (!g_poolOnly.load() || ofxhost::ThreadPool::onPoolThread());
 }
 
 }  // namespace
@@ -27,15 +24,12 @@ namespace hostfaults {
 void armAllocationFailure(size_t fromBytes, bool poolOnly) {
     g_poolOnly.store(poolOnly);
     g_failFrom.store(fromBytes);
+    setAllocationHook(failLarge);
 }
 
-void disarmAllocationFailure() { g_failFrom.store(0); }
+void disarmAllocationFailure() {
+    g_failFrom.store(0);
+    setAllocationHook(nullptr);
+}
 
 }  // namespace hostfaults
-
-void* operator new(size_t n) { return allocate(n); }
-void* operator new[](size_t n) { return allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }

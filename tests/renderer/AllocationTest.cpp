@@ -2,42 +2,27 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "FailingAllocator.h"
 #include "Renderer.h"
 #include "TestRecord.h"
 
 namespace {
 
 // While armed, allocations of at least failFrom bytes fail; every allocation is counted.
-std::atomic<bool> g_armed{false};
 std::atomic<size_t> g_failFrom{0};
 std::atomic<int> g_count{0};
 std::atomic<size_t> g_largest{0};
 
-void* allocate(size_t n)
+bool countOrFail(size_t n)
 {
-    if (g_armed) {
-        if (n >= g_failFrom) throw std::bad_alloc();
-        ++g_count;
-        if (n > g_largest) g_largest = n;
-    }
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
+    if (n >= g_failFrom) return true;
+    ++g_count;
+    if (n > g_largest) g_largest = n;
+    return false;
 }
 
-}  // namespace
-
-void* operator new(size_t n) { return allocate(n); }
-void* operator new[](size_t n) { return allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-
-namespace {
 
 const float kUnwritten = -12345.5f;
 
@@ -48,9 +33,9 @@ struct Armed {
         g_failFrom = failFrom;
         g_count = 0;
         g_largest = 0;
-        g_armed = true;
+        setAllocationHook(countOrFail);
     }
-    ~Armed() { g_armed = false; }
+    ~Armed() { setAllocationHook(nullptr); }
 };
 
 TEST(RenderCPUAllocation, FailedGridAllocationLeavesTheOutputUntouched)

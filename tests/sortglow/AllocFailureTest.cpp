@@ -2,11 +2,11 @@
 // This program replaces the global allocator so that one chosen allocation fails.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "FailingAllocator.h"
 #include "NoiseFrame.h"
 #include "Renderer.h"
 #include "TestRecord.h"
@@ -21,34 +21,22 @@ struct AllocTrap {
 };
 AllocTrap g_trap;
 
-void* allocate(size_t size) {
-    if (size == g_trap.failSize && g_trap.failAt >= 0 && g_trap.seen++ == g_trap.failAt) throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
+bool trapped(size_t size) { return size == g_trap.failSize && g_trap.failAt >= 0 && g_trap.seen++ == g_trap.failAt; }
 
-}  // namespace
-
-void* operator new(size_t size) { return allocate(size); }
-void* operator new[](size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-
-namespace {
 
 const int kW = 37, kH = 23;  // a frame's bytes differ from the grid's and from the test's own buffers'
 
 // Renders with the n-th frame-sized allocation failing; true when the allocation failure left.
 bool renderFailing(const MolvyParams& p, const std::vector<float>& src, std::vector<float>& out, int n) {
     g_trap = AllocTrap{size_t(kW) * kH * 4 * sizeof(float), n, 0};
+    setAllocationHook(trapped);
     bool failed = false;
     try {
         OrvaneMolvy_RenderCPU(p, src.data(), nullptr, out.data());
     } catch (const std::bad_alloc&) {
         failed = true;
     }
+    setAllocationHook(nullptr);
     g_trap = AllocTrap{};
     return failed;
 }
