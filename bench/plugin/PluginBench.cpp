@@ -5,28 +5,24 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <OpenImageIO/imagebuf.h>
-#include <OpenImageIO/imagebufalgo.h>
-
 #include "Effect.h"
 #include "FrameOptions.h"
+#include "HdFootage.h"
 #include "Host.h"
-#include "ImageFile.h"
 #include "ImageIO.h"
 #include "Renderer.h"
 #include "WordEncoding.h"
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+constexpr int kWidth = kHdWidth;
+constexpr int kHeight = kHdHeight;
 constexpr int kFirstFootageFrame = 113;
 constexpr int kFrames = 8;  // enough for the longest echo
 
@@ -46,20 +42,10 @@ const BenchCase kCases[] = {
 // Movie frames scaled to full HD, written as an EXR sequence 1..kFrames; a gradient mask.
 bool writeInputs(const std::filesystem::path& dir) {
     for (int f = 1; f <= kFrames; ++f) {
-        Frame movie;
-        const std::string error = readFrame(MOLVY_BENCH_FOOTAGE, kFirstFootageFrame + f, movie);
-        if (!error.empty()) {
-            std::fprintf(stderr, "bench_plugin: %s\n", error.c_str());
-            return false;
-        }
-        OIIO::ImageSpec spec(movie.width, movie.height, 4, OIIO::TypeDesc::FLOAT);
-        OIIO::ImageBuf src(spec, movie.pixels.data());
-        OIIO::ImageBuf hd = OIIO::ImageBufAlgo::resize(src, "", 0.0f, OIIO::ROI(0, kWidth, 0, kHeight, 0, 1, 0, 4));
         ofxhost::FloatImage img;
         img.width = kWidth;
         img.height = kHeight;
-        img.pixels.resize(size_t(kWidth) * kHeight * 4);
-        hd.get_pixels(OIIO::ROI(0, kWidth, 0, kHeight, 0, 1, 0, 4), OIIO::TypeDesc::FLOAT, img.pixels.data());
+        if (!loadHdFrame(MOLVY_BENCH_FOOTAGE, kFirstFootageFrame + f, img.pixels)) return false;
         ofxhost::writeImageFile(ofxhost::formatFrame((dir / "in.%04d.exr").string(), f), img);
     }
     ofxhost::FloatImage mask;
@@ -71,13 +57,6 @@ bool writeInputs(const std::filesystem::path& dir) {
             for (int c = 0; c < 4; ++c) mask.pixels[(size_t(y) * kWidth + x) * 4 + c] = float(x) / float(kWidth - 1);
     ofxhost::writeImageFile((dir / "mask.exr").string(), mask);
     return true;
-}
-
-void setCounters(benchmark::State& state) {
-    using benchmark::Counter;
-    const auto perIteration = Counter::kIsIterationInvariantRate | Counter::kInvert;
-    state.counters["s_per_frame"] = Counter(1.0, perIteration);
-    state.counters["s_per_px"] = Counter(double(kWidth) * kHeight, perIteration);
 }
 
 struct Inputs {
@@ -95,7 +74,7 @@ void throughHost(benchmark::State& state, const Inputs* in, const BenchCase* c) 
     const ofxhost::Rect window = node.frame();
     node.render(kFrames, window);  // decodes the frames once; the host keeps them
     for (auto _ : state) node.render(kFrames, window);
-    setCounters(state);
+    setFrameCounters(state);
 }
 
 void rendererAlone(benchmark::State& state, const std::vector<float>* src) {
@@ -110,7 +89,7 @@ void rendererAlone(benchmark::State& state, const std::vector<float>* src) {
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    setCounters(state);
+    setFrameCounters(state);
 }
 
 }  // namespace

@@ -2,22 +2,18 @@
 // of the same frame (the memory floor).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <OpenImageIO/imagebuf.h>
-#include <OpenImageIO/imagebufalgo.h>
-
 #include "FrameOptions.h"
-#include "ImageFile.h"
+#include "HdFootage.h"
 #include "Renderer.h"
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+constexpr int kWidth = kHdWidth;
+constexpr int kHeight = kHdHeight;
 constexpr int kFootageFrame = 120;
 
 // One look a line: the name and molvy-frame's options for it.
@@ -37,28 +33,6 @@ const BenchLook kLooks[] = {
     {"ParticleField", {"--set", "styleMode=6", "--set", "cell=7"}},
 };
 
-// A movie frame scaled to full HD, in memory order (bottom row first).
-bool loadFrame(std::vector<float>& pixels) {
-    Frame movie;
-    std::string error = readFrame(MOLVY_BENCH_FOOTAGE, kFootageFrame, movie);
-    if (!error.empty()) {
-        std::fprintf(stderr, "bench_renderer: %s\n", error.c_str());
-        return false;
-    }
-    OIIO::ImageSpec spec(movie.width, movie.height, 4, OIIO::TypeDesc::FLOAT);
-    OIIO::ImageBuf src(spec, movie.pixels.data());
-    OIIO::ImageBuf hd = OIIO::ImageBufAlgo::resize(src, "", 0.0f, OIIO::ROI(0, kWidth, 0, kHeight, 0, 1, 0, 4));
-    pixels.resize(size_t(kWidth) * kHeight * 4);
-    return hd.get_pixels(OIIO::ROI(0, kWidth, 0, kHeight, 0, 1, 0, 4), OIIO::TypeDesc::FLOAT, pixels.data());
-}
-
-void setCounters(benchmark::State& state) {
-    using benchmark::Counter;
-    const auto perIteration = Counter::kIsIterationInvariantRate | Counter::kInvert;
-    state.counters["s_per_frame"] = Counter(1.0, perIteration);
-    state.counters["s_per_px"] = Counter(double(kWidth) * kHeight, perIteration);
-}
-
 void renderLook(benchmark::State& state, const std::vector<float>* src, const BenchLook* look) {
     std::vector<std::string> args = look->options;
     args.insert(args.end(), {"in", "out"});
@@ -76,7 +50,7 @@ void renderLook(benchmark::State& state, const std::vector<float>* src, const Be
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    setCounters(state);
+    setFrameCounters(state);
 }
 
 void copyFrame(benchmark::State& state, const std::vector<float>* src) {
@@ -86,7 +60,7 @@ void copyFrame(benchmark::State& state, const std::vector<float>* src) {
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    setCounters(state);
+    setFrameCounters(state);
 }
 
 }  // namespace
@@ -94,7 +68,7 @@ void copyFrame(benchmark::State& state, const std::vector<float>* src) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     static std::vector<float> frame;
-    if (!loadFrame(frame)) return 1;
+    if (!loadHdFrame(MOLVY_BENCH_FOOTAGE, kFootageFrame, frame)) return 1;
     benchmark::RegisterBenchmark("Copy", copyFrame, &frame)->Unit(benchmark::kMillisecond);
     for (const BenchLook& look : kLooks) {
         benchmark::RegisterBenchmark(look.name, renderLook, &frame, &look)->Unit(benchmark::kMillisecond);
