@@ -9,13 +9,8 @@ if [ $# -ne 2 ]; then
 fi
 BUILD=$1
 OUT=$2
-OFXRENDER="$BUILD/host/ofxrender"
-BUNDLE="$BUILD/OrvaneMolvy.ofx.bundle"
-FOOTAGE=/usr/lib/python3/dist-packages/imageio/resources/images
-[ -x "$OFXRENDER" ] || { echo "demo.sh: $OFXRENDER is not built" >&2; exit 1; }
-[ -d "$BUNDLE" ] || { echo "demo.sh: $BUNDLE is not built" >&2; exit 1; }
-[ -d "$FOOTAGE" ] || { echo "demo.sh: no sample footage in $FOOTAGE (package python3-imageio)" >&2; exit 1; }
-command -v oiiotool >/dev/null || { echo "demo.sh: oiiotool is missing (package openimageio-tools)" >&2; exit 1; }
+source "$(dirname "$0")/demo-setup.sh"
+demo_setup demo.sh "$BUILD"
 mkdir -p "$OUT"
 
 # A mask made from the footage: the cat's bright fur shows the effect, the dark background the
