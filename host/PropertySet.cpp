@@ -126,13 +126,35 @@ void PropertySet::fetch(const Property& p, int index, void* value) {
     }
 }
 
+// The property a call names, when it exists with the call's kind; otherwise null, with the
+// failure reported and its status. The caller holds the lock.
+PropertySet::Property* PropertySet::typed(const char* call, const char* name, PropKind kind, OfxStatus& status) {
+    const char* why = nullptr;
+    Property* p = nullptr;
+    std::string kindWhy;
+    if (!name) {
+        why = "no property name";
+    } else {
+        auto it = props_.find(name);
+        if (it == props_.end()) {
+            why = "no such property";
+        } else if (it->second.value.kind != kind) {
+            kindWhy = std::string("the property is ") + propKindName(it->second.value.kind);
+            why = kindWhy.c_str();
+        } else {
+            p = &it->second.value;
+        }
+    }
+    if (!p) status = fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, why);
+    return p;
+}
+
 OfxStatus PropertySet::set(const char* call, const char* name, PropKind kind, int index, const void* value) {
-    if (!name) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, "no property name");
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = props_.find(name);
-    if (it == props_.end()) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, "no such property");
-    Property& p = it->second.value;
-    if (p.kind != kind) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, std::string("the property is ") + propKindName(p.kind));
+    OfxStatus status = kOfxStatOK;
+    Property* found = typed(call, name, kind, status);
+    if (!found) return status;
+    Property& p = *found;
     int size = p.size();
     // A variable dimension grows by one when the index is its current size.
     bool ok = index >= 0 && (p.fixedDim > 0 ? index < p.fixedDim : index <= size);
@@ -143,12 +165,11 @@ OfxStatus PropertySet::set(const char* call, const char* name, PropKind kind, in
 }
 
 OfxStatus PropertySet::setN(const char* call, const char* name, PropKind kind, int count, const void* values) {
-    if (!name) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, "no property name");
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = props_.find(name);
-    if (it == props_.end()) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, "no such property");
-    Property& p = it->second.value;
-    if (p.kind != kind) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, std::string("the property is ") + propKindName(p.kind));
+    OfxStatus status = kOfxStatOK;
+    Property* found = typed(call, name, kind, status);
+    if (!found) return status;
+    Property& p = *found;
     if (count < 0 || (p.fixedDim > 0 && count > p.fixedDim))
         return fail(callName(call, kind).c_str(), name, kOfxStatErrBadIndex, "count " + std::to_string(count) + " of " + std::to_string(p.fixedDim));
     if (count > 0 && !values) return fail(callName(call, kind).c_str(), name, kOfxStatErrValue, "no values");
@@ -165,12 +186,11 @@ OfxStatus PropertySet::setN(const char* call, const char* name, PropKind kind, i
 }
 
 OfxStatus PropertySet::get(const char* call, const char* name, PropKind kind, int index, void* value) {
-    if (!name) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, "no property name");
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = props_.find(name);
-    if (it == props_.end()) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, "no such property");
-    const Property& p = it->second.value;
-    if (p.kind != kind) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, std::string("the property is ") + propKindName(p.kind));
+    OfxStatus status = kOfxStatOK;
+    Property* found = typed(call, name, kind, status);
+    if (!found) return status;
+    const Property& p = *found;
     if (index < 0 || index >= p.size())
         return fail(callName(call, kind).c_str(), name, kOfxStatErrBadIndex, "index " + std::to_string(index) + " of " + std::to_string(p.size()));
     if (!value) return fail(callName(call, kind).c_str(), name, kOfxStatErrValue, "no place for the value");
@@ -179,12 +199,11 @@ OfxStatus PropertySet::get(const char* call, const char* name, PropKind kind, in
 }
 
 OfxStatus PropertySet::getN(const char* call, const char* name, PropKind kind, int count, void* values) {
-    if (!name) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, "no property name");
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = props_.find(name);
-    if (it == props_.end()) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, "no such property");
-    const Property& p = it->second.value;
-    if (p.kind != kind) return fail(callName(call, kind).c_str(), name, kOfxStatErrUnknown, std::string("the property is ") + propKindName(p.kind));
+    OfxStatus status = kOfxStatOK;
+    Property* found = typed(call, name, kind, status);
+    if (!found) return status;
+    const Property& p = *found;
     if (count < 0 || count > p.size())
         return fail(callName(call, kind).c_str(), name, kOfxStatErrBadIndex, "count " + std::to_string(count) + " of " + std::to_string(p.size()));
     if (count > 0 && !values) return fail(callName(call, kind).c_str(), name, kOfxStatErrValue, "no place for the values");

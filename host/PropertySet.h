@@ -100,6 +100,7 @@ private:
     };
 
     OfxStatus fail(const char* call, const char* name, OfxStatus status, const std::string& why) const;
+    Property* typed(const char* call, const char* name, PropKind kind, OfxStatus& status);
     const Declared& find(const std::string& name) const;
     Declared& find(const std::string& name);
     static void assign(Property& p, int index, const void* value);
