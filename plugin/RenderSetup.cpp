@@ -37,6 +37,15 @@ float toFloat(double v) {
     return static_cast<float>(v);
 }
 
+// An RGB parameter at time t into three consecutive record floats.
+void readColour(OFX::RGBParam& param, double t, float& r, float& g, float& b) {
+    double dr = 0, dg = 0, db = 0;
+    param.getValueAtTime(t, dr, dg, db);
+    r = toFloat(dr);
+    g = toFloat(dg);
+    b = toFloat(db);
+}
+
 bool sameRect(const OfxRectI& a, const OfxRectI& b) {
     return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
 }
@@ -130,19 +139,9 @@ void OrvaneMolvyPlugin::setupAndProcess(MolvyProcessor& processor, const OFX::Re
     p.edgeGain = toFloat(edgeGain_->getValueAtTime(t));
     colorMode_->getValueAtTime(t, p.colorMode);
     p.orvane = orvane_->getValueAtTime(t);
-    double r = 0, g = 0, b = 0;
-    fgColor_->getValueAtTime(t, r, g, b);
-    p.fgR = toFloat(r);
-    p.fgG = toFloat(g);
-    p.fgB = toFloat(b);
-    gradColor_->getValueAtTime(t, r, g, b);
-    p.gradR = toFloat(r);
-    p.gradG = toFloat(g);
-    p.gradB = toFloat(b);
-    bgColor_->getValueAtTime(t, r, g, b);
-    p.bgR = toFloat(r);
-    p.bgG = toFloat(g);
-    p.bgB = toFloat(b);
+    readColour(*fgColor_, t, p.fgR, p.fgG, p.fgB);
+    readColour(*gradColor_, t, p.gradR, p.gradG, p.gradB);
+    readColour(*bgColor_, t, p.bgR, p.bgG, p.bgB);
     p.levelMin = toFloat(levelMin_->getValueAtTime(t));
     p.levelMax = toFloat(levelMax_->getValueAtTime(t));
     p.connect = toFloat(connect_->getValueAtTime(t));
