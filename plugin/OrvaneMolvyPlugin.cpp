@@ -140,12 +140,17 @@ std::string OrvaneMolvyPlugin::stringParamValue(OFX::StringParam* param) const {
     return value;
 }
 
-void OrvaneMolvyPlugin::openPresetFolder() {
+std::string OrvaneMolvyPlugin::presetFolder() {
     std::string folder = stringParamValue(presetFolder_);
     if (folder.empty()) {
         folder = defaultPresetFolder();
         presetFolder_->setValue(folder);
     }
+    return folder;
+}
+
+void OrvaneMolvyPlugin::openPresetFolder() {
+    const std::string folder = presetFolder();
     ensureDir(folder);
     showFolder(folder);
 }

@@ -26,6 +26,8 @@ public:
     std::string presetFilePath();
 
 private:
+    // The value of presetFolder; an empty one is first set to the default folder.
+    std::string presetFolder();
     void openPresetFolder();
 
     OFX::Clip* dstClip_;

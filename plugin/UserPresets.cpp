@@ -12,22 +12,14 @@
 
 
 std::string OrvaneMolvyPlugin::presetFilePath() {
-    std::string folder = stringParamValue(presetFolder_);
-    if (folder.empty()) {
-        folder = defaultPresetFolder();
-        presetFolder_->setValue(folder);
-    }
+    const std::string folder = presetFolder();
     std::string name = stringParamValue(presetName_);
     if (name.empty()) name = "My Preset";
     return folder + "/" + presetFileName(name);
 }
 
 void OrvaneMolvyPlugin::saveUserPreset(double time) {
-    std::string folder = stringParamValue(presetFolder_);
-    if (folder.empty()) {
-        folder = defaultPresetFolder();
-        presetFolder_->setValue(folder);
-    }
+    const std::string folder = presetFolder();
     ensureDir(folder);
     std::ofstream file(presetFilePath());
     if (!file) return;
