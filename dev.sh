@@ -71,6 +71,10 @@ case "$cmd" in
         build "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DMOLVY_SANITIZE=ON
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             run_tests "$ROOT/build-asan"
+        echo "dev.sh: thread pass (ThreadSanitizer, the tests labelled threads)"
+        build "$ROOT/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVY_TSAN=ON
+        TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+            ctest --test-dir "$ROOT/build-tsan" --output-on-failure --parallel "$JOBS" --timeout 600 -L threads
         ;;
     bench)
         ensure_packages
