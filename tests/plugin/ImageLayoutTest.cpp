@@ -187,6 +187,24 @@ TEST_F(ImageLayoutTest, FramesOfOtherSizesAndPaddedRowsRender) {
     }
 }
 
+// On the CPU the destination is written through its own rows: top-down rows receive the picture
+// in reverse row order, and only the columns inside its bounds are written.
+TEST_F(ImageLayoutTest, TheDestinationIsWrittenThroughItsOwnRows) {
+    const std::map<int, ofxhost::FloatImage> frames{{1, makeFrame(1)}, {2, makeFrame(2)}, {3, makeFrame(3)}};
+    const ofxhost::FloatImage packed = render(false, frames, makeMask(), {});
+    const ofxhost::FloatImage flipped = render(false, frames, makeMask(), {{"Output", kAny, {0, 0, kW, kH}, kW, true}});
+    for (int y = 0; y < kH; ++y)
+        EXPECT_EQ(countDifferences(&flipped.pixels[static_cast<size_t>(kH - 1 - y) * kW * 4],
+                                   &packed.pixels[static_cast<size_t>(y) * kW * 4], kW * 4), 0) << "row " << y;
+    const ofxhost::FloatImage narrow = render(false, frames, makeMask(), {{"Output", kAny, {0, 0, kW - 6, kH}, kW, false}});
+    for (int y = 0; y < kH; ++y) {
+        const size_t row = static_cast<size_t>(y) * kW * 4;
+        EXPECT_EQ(countDifferences(&narrow.pixels[row], &packed.pixels[row], (kW - 6) * 4), 0) << "row " << y;
+        EXPECT_EQ(std::vector<float>(&narrow.pixels[row + (kW - 6) * 4], &narrow.pixels[row + kW * 4]),
+                  std::vector<float>(6 * 4, -2.0f)) << "row " << y << ", outside the bounds";
+    }
+}
+
 TEST_F(ImageLayoutTest, MetalRefusesBuffersItCannotGather) {
     struct Refusal {
         const char* what;
