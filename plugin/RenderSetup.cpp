@@ -62,8 +62,6 @@ OfxRectI intersect(const OfxRectI& a, const OfxRectI& b) {
     return r;
 }
 
-long long rowBytesOf(const OFX::Image& img) { return img.getRowBytes(); }
-
 // An image the render reads: float RGBA pixels, bounds that enclose an area (or none) and rows
 // that do not overlap; any layout of them is gathered into the frame.
 void checkReadable(OFX::ImageEffect& effect, const OFX::Image& img, const std::string& name) {
@@ -75,11 +73,12 @@ void checkReadable(OFX::ImageEffect& effect, const OFX::Image& img, const std::s
     if (img.getPixelData() == nullptr) refuseRender(effect, kOfxStatErrImageFormat, name + " has no pixels.");
     const OfxRectI& b = img.getBounds();
     const long long w = static_cast<long long>(b.x2) - b.x1;
-    if (w < 0 || b.y2 < b.y1) {
+    const long long h = static_cast<long long>(b.y2) - b.y1;
+    if (w < 0 || h < 0) {
         refuseRender(effect, kOfxStatErrImageFormat, name + " has bounds of negative size, " + boundsText(b) + ".");
     }
-    const long long rowBytes = rowBytesOf(img);
-    if (b.y2 - b.y1 > 1 && (rowBytes < 0 ? -rowBytes : rowBytes) < w * 16) {
+    const long long rowBytes = img.getRowBytes();
+    if (h > 1 && (rowBytes < 0 ? -rowBytes : rowBytes) < w * 16) {
         refuseRender(effect, kOfxStatErrImageFormat,
                      name + " is " + boundsText(b) + " but its rows are only " + std::to_string(rowBytes) +
                          " bytes apart, less than the " + std::to_string(w * 16) + " bytes of one row.");
@@ -108,7 +107,7 @@ void checkFrame(OFX::ImageEffect& effect, const OFX::Image& src0, const OFX::Ima
 
 // The GPU writes the whole frame into the destination buffer, so it must be the packed frame.
 void checkMetalDestination(OFX::ImageEffect& effect, const OFX::Image& dst, const OfxRectI& frame) {
-    const long long rowBytes = rowBytesOf(dst);
+    const long long rowBytes = dst.getRowBytes();
     if (!sameRect(dst.getBounds(), frame) || rowBytes != (static_cast<long long>(frame.x2) - frame.x1) * 16) {
         refuseRender(effect, kOfxStatErrImageFormat,
                      "on Metal the Output image must be packed and match the Source image's " + boundsText(frame) +
