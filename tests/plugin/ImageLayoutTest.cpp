@@ -3,8 +3,10 @@
 // renders exactly as the same pictures handed over packed with source 0's bounds, where a pixel
 // outside an image's bounds is transparent black; so where the mask has no pixels the current
 // frame shows untouched. Metal refuses, with a message, what its buffers cannot hold.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "PluginHost.h"
 #include "ofxImageEffect.h"
