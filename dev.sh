@@ -4,6 +4,8 @@
 #   ./dev.sh test    build, run the test suite, then again under ASan + UBSan, then the thread
 #                    tests under ThreadSanitizer
 #   ./dev.sh bench   build optimised, run the benchmarks
+# One build folder per build type, so that going from one command to another rebuilds nothing
+# that is up to date: build-release/ (demo, bench), build/ (test), build-asan/, build-tsan/.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -62,9 +64,9 @@ cmd=${1:-}
 case "$cmd" in
     demo)
         ensure_packages
-        build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release
-        bash "$ROOT/tools/demo.sh" "$ROOT/build" "$ROOT/out"
-        bash "$ROOT/tools/demo-looks.sh" "$ROOT/build" "$ROOT/out"
+        build "$ROOT/build-release" -DCMAKE_BUILD_TYPE=Release
+        bash "$ROOT/tools/demo.sh" "$ROOT/build-release" "$ROOT/out"
+        bash "$ROOT/tools/demo-looks.sh" "$ROOT/build-release" "$ROOT/out"
         ;;
     test)
         ensure_packages
@@ -81,8 +83,8 @@ case "$cmd" in
         ;;
     bench)
         ensure_packages
-        build "$ROOT/build-bench" -DCMAKE_BUILD_TYPE=Release
-        bash "$ROOT/bench/run.sh" "$ROOT/build-bench"
+        build "$ROOT/build-release" -DCMAKE_BUILD_TYPE=Release
+        bash "$ROOT/bench/run.sh" "$ROOT/build-release"
         ;;
     *)
         echo "usage: ./dev.sh demo | test | bench" >&2
