@@ -19,6 +19,9 @@ set(ofxrender ${prefix}/${BIN_DIR}/ofxrender)
 set(bundle ${prefix}/${PLUGIN_DIR}/OrvaneMolvy.ofx.bundle)
 file(GLOB_RECURSE driver ${prefix}/*/libmolvy_metal_driver.so)
 list(FILTER driver EXCLUDE REGEX "\\.ofx\\.bundle/")
+if(NOT driver)
+    message(FATAL_ERROR "ofxrender's driver library is not installed outside the bundle")
+endif()
 foreach(file ${ofxrender} ${driver}
         ${bundle}/Contents/Linux-x86-64/OrvaneMolvy.ofx
         ${bundle}/Contents/Linux-x86-64/libmolvy_metal_driver.so
