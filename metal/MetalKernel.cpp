@@ -67,7 +67,10 @@ mtl::Library* loadLibrary(mtl::Device* device)
         // A library that cannot be opened is not reported: the kernel text is compiled instead.
         if (mtl::Library* library = device->newLibraryWithURL(ns::URL::fileURLWithPath(path), nullptr)) return library;
     }
+    // The one option set: Metal compiles with fast math by default, which may drop the NaN
+    // comparisons and the rounding that the pass code relies on to match the CPU renderer.
     mtl::CompileOptions* options = mtl::CompileOptions::create();
+    options->setFastMathEnabled(false);
     ns::Error error;
     mtl::Library* library =
         device->newLibraryWithSource(ns::String::stringWithUTF8String(kKernelSource), options, &error);

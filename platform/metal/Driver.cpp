@@ -248,10 +248,11 @@ Library* Device::newLibraryWithURL(const ns::URL& url, ns::Error* error)
     return new Library(std::move(module));
 }
 
-Library* Device::newLibraryWithSource(const ns::String& source, CompileOptions*, ns::Error* error)
+Library* Device::newLibraryWithSource(const ns::String& source, CompileOptions* options, ns::Error* error)
 {
+    const MathMode math = !options || options->fastMathEnabled() ? MathMode::Fast : MathMode::Safe;
     std::string log;
-    std::shared_ptr<KernelModule> module = buildKernelModule(source.UTF8String(), &log);
+    std::shared_ptr<KernelModule> module = buildKernelModule(source.UTF8String(), math, &log);
     if (!module) {
         if (error) *error = ns::Error(log);
         return nullptr;

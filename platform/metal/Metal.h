@@ -161,13 +161,19 @@ private:
     KernelEntry m_entry;
 };
 
-// Compile options with nothing set: no fast math.
+// Compile options. As in Metal, fresh options (and null options) compile with fast math, which
+// lets the compiler assume no NaN or infinity, reassociate sums and replace divisions by
+// reciprocals; code whose results depend on those rules turns it off.
 class CompileOptions : public Object {
 public:
     static CompileOptions* create() { return new CompileOptions; }
 
+    bool fastMathEnabled() const { return m_fastMath; }
+    void setFastMathEnabled(bool enabled) { m_fastMath = enabled; }
+
 private:
     CompileOptions() = default;
+    bool m_fastMath = true;
 };
 
 class CommandBuffer;
