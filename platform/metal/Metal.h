@@ -85,6 +85,8 @@ private:
 // What the driver counts per device, for hosts and tests to observe.
 struct DeviceCounters {
     std::atomic<long> liveBuffers{0};
+    // Made by a queue and not yet let go of: uncommitted, or committed and not yet completed.
+    std::atomic<long> liveCommandBuffers{0};
     std::atomic<long> buffersMadeWithBytes{0};
     std::atomic<long> librariesOpened{0};
     std::atomic<long> librariesCompiled{0};
@@ -219,7 +221,7 @@ public:
 private:
     friend class CommandQueue;
     friend class ComputeCommandEncoder;
-    explicit CommandBuffer(CommandQueue& queue) : m_queue(queue) {}
+    CommandBuffer(CommandQueue& queue, std::shared_ptr<DeviceCounters> counters);
     ~CommandBuffer() override;
 
     struct Dispatch {
@@ -232,6 +234,7 @@ private:
     void complete();
 
     CommandQueue& m_queue;
+    std::shared_ptr<DeviceCounters> m_counters;
     ns::String m_label;
     std::unique_ptr<ComputeCommandEncoder> m_encoder;
     std::vector<Dispatch> m_dispatches;
@@ -290,6 +293,7 @@ public:
     ThreadPool& driverPool() { return *m_pool; }
 
 private:
+    friend class CommandQueue;
     friend Device* createDevice(unsigned workerThreads);
     explicit Device(unsigned workerThreads);
     ~Device() override;

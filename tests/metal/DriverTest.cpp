@@ -2,6 +2,7 @@
 // dispatch lays threads over the grid.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -196,6 +197,22 @@ TEST(Buffers, PrivateStorageIsNotMappedAndEveryBufferIsCounted)
     shared->release();
     gpuOnly->release();
     EXPECT_EQ(d.device->counters().liveBuffers.load(), 0);
+}
+
+TEST(CommandBuffers, CountedUntilCompletedOrUntilTheirQueueGoes)
+{
+    mtl::Device* device = mtl::createDevice(1);
+    mtl::CommandQueue* queue = device->newCommandQueue();
+    const std::atomic<long>& live = device->counters().liveCommandBuffers;
+    mtl::CommandBuffer* committed = queue->commandBuffer();
+    queue->commandBuffer();  // never committed: the queue keeps it
+    EXPECT_EQ(live.load(), 2);
+    committed->commit();
+    queue->waitUntilIdle();
+    EXPECT_EQ(live.load(), 1);
+    queue->release();
+    EXPECT_EQ(live.load(), 0);
+    device->release();
 }
 
 TEST(FoundationPaths, ComponentsAsFoundationCountsThem)

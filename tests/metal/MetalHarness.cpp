@@ -47,17 +47,14 @@ void sprinkleNonFinite(Frame& f)
 void makeNan(float& v) { v = kNaN; }
 void makeNan(int32_t&) {}
 
-// NaN in every float field but the glow's intensity, so that the glow still runs.
-void nanFloatFields(MolvyParams& p)
+}  // namespace
+
+void setFloatFieldsNan(MolvyParams& p)
 {
-    const float glow = p.glowIntensity;
 #define MOLVY_NAN_FIELD(name, type) makeNan(p.name);
     MOLVY_RECORD_FIELDS(MOLVY_NAN_FIELD)
 #undef MOLVY_NAN_FIELD
-    p.glowIntensity = glow;
 }
-
-}  // namespace
 
 const EdgeCase kEdgeCases[] = {
     {"Plain", 45, 37, 1, 1, 0.5f, 0, 0.0f, 0, false, false, 0, NonFinite::None},
@@ -123,7 +120,12 @@ RenderInputs inputsFor(const EdgeCase& c, int style, Frame* mask)
         in.mask = mask;
     }
     if (c.words) in.words = &threeWords();
-    if (c.nonFinite == NonFinite::Fields) nanFloatFields(p);
+    if (c.nonFinite == NonFinite::Fields) {
+        // All but the glow's intensity, so that the glow still runs.
+        const float glow = p.glowIntensity;
+        setFloatFieldsNan(p);
+        p.glowIntensity = glow;
+    }
     if (c.nonFinite == NonFinite::Pixels) {
         for (Frame& f : in.frames) sprinkleNonFinite(f);
         if (c.maskImage) sprinkleNonFinite(*mask);

@@ -43,6 +43,9 @@ extern const EdgeCase kEdgeCases[];
 extern const int kEdgeCaseCount;
 const EdgeCase& edgeCase(const std::string& name);
 
+// NaN in every float field of the record.
+void setFloatFieldsNan(MolvyParams& p);
+
 // The case's inputs in the given style; the mask frame, when there is one, is kept in *mask.
 RenderInputs inputsFor(const EdgeCase& c, int style, Frame* mask);
 
