@@ -642,7 +642,7 @@ OfxStatus Instance::getImage(Clip& clip, double time, OfxPropertySetHandle* hand
         try {
             frame = frameAt(time, &f) ? sourceOf(clip)->frame(f) : nullptr;
         } catch (const HostError& e) {
-            host_.err() << "ofxrender: " << e.what() << "\n";
+            host_.message("error", e.what());  // the reason the plug-in's render then fails
             return kOfxStatFailed;
         }
         if (!frame) return kOfxStatFailed;

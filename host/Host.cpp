@@ -48,7 +48,7 @@ std::ostream& Host::err() const { return options_.err ? *options_.err : std::cer
 void Host::strictReport(const std::string& line) {
     std::lock_guard<std::mutex> lock(mutex_);
     reports_.push_back(line);
-    if (options_.strict) err() << "ofxrender: strict: " << line << "\n";
+    if (options_.strict) err() << "ofxrender: strict: " + line + "\n" << std::flush;
 }
 
 std::vector<std::string> Host::reports() const {
@@ -64,7 +64,7 @@ void Host::clearReports() {
 void Host::message(const std::string& type, const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
     messages_.push_back(type + ": " + text);
-    err() << "ofxrender: " << type << ": " << text << "\n";
+    if (options_.printMessages) err() << "ofxrender: " + messages_.back() + "\n" << std::flush;
 }
 
 std::vector<std::string> Host::messages() const {
@@ -77,6 +77,7 @@ void Host::setAbortAfter(long calls) { abortAfter_.store(calls); }
 void Host::beginRenderAbortCount() { abortQuestions_.store(0); }
 
 bool Host::abortRequested() {
+    if (options_.stop && options_.stop->load()) return true;
     const long limit = abortAfter_.load();
     const long asked = abortQuestions_.fetch_add(1);
     return limit >= 0 && asked >= limit;

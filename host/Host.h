@@ -29,6 +29,8 @@ struct HostOptions {
     std::ostream* err = nullptr;  // messages and reports; nullptr = std::cerr
     int rowPadding = 0;        // extra pixels at the end of every image row (row bytes > width)
     bool metal = false;        // enable Metal for renders, on the CPU Metal driver
+    bool printMessages = true;  // print messages as they come; otherwise only keep them
+    const std::atomic<bool>* stop = nullptr;  // when set, every abort question is answered "stop"
 };
 
 class Instance;
@@ -53,7 +55,8 @@ public:
     std::vector<std::string> reports() const;
     void clearReports();
 
-    // Messages of the message suite, printed on the error stream and kept.
+    // Messages of the message suite, kept as "type: text", and printed on the error stream
+    // unless the options say otherwise.
     void message(const std::string& type, const std::string& text);
     std::vector<std::string> messages() const;
 
