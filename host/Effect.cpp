@@ -587,15 +587,15 @@ void Instance::renderAction(double time, const Rect& window) {
 mtl::Buffer* Instance::newMetalBuffer(const float* pixels, size_t count) {
     mtl::Buffer* b = host_.metalQueue()->device()->newBufferWithLength(std::max<size_t>(count, 1) * sizeof(float),
                                                                         mtl::ResourceStorageModeShared);
-    if (!b) throw HostError("the Metal driver cannot hold an image of " + std::to_string(count) + " floats");
-    std::memcpy(b->contents(), pixels, count * sizeof(float));
+    if (!b) throw OutOfMemory("the Metal driver cannot hold an image of " + std::to_string(count) + " floats");
+    if (count) std::memcpy(b->contents(), pixels, count * sizeof(float));
     return b;
 }
 
 void Instance::finishMetalRender() {
     if (!metalOut_) return;
     host_.metalQueue()->waitUntilIdle();
-    std::memcpy(out_.data(), metalOut_->contents(), out_.size() * sizeof(float));
+    if (!out_.empty()) std::memcpy(out_.data(), metalOut_->contents(), out_.size() * sizeof(float));
     metalOut_->release();
     metalOut_ = nullptr;
 }
@@ -649,14 +649,18 @@ OfxStatus Instance::getImage(Clip& clip, double time, OfxPropertySetHandle* hand
         w = frame->width;
         h = frame->height;
         stride = (w + host_.options().rowPadding) * 4;
-        image->pixels.assign(static_cast<size_t>(stride) * h, 0.0f);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(&image->pixels[static_cast<size_t>(y) * stride], &frame->pixels[static_cast<size_t>(y) * w * 4],
-                        static_cast<size_t>(w) * 4 * sizeof(float));
-        data = image->pixels.data();
+        float* rows = nullptr;
         if (host_.metalQueue()) {
-            image->buffer = newMetalBuffer(image->pixels.data(), image->pixels.size());
+            // Metal images are packed: the frame goes into the driver buffer as it is.
+            image->buffer = newMetalBuffer(frame->pixels.data(), frame->pixels.size());
             data = image->buffer;
+        } else {
+            image->pixels.assign(static_cast<size_t>(stride) * h, 0.0f);
+            rows = image->pixels.data();
+            data = rows;
+            for (int y = 0; y < h; ++y)
+                std::memcpy(&rows[static_cast<size_t>(y) * stride], &frame->pixels[static_cast<size_t>(y) * w * 4],
+                            static_cast<size_t>(w) * 4 * sizeof(float));
         }
     } else if (metalOut_) {
         data = metalOut_;

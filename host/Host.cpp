@@ -45,6 +45,11 @@ Host* Host::current() { return g_current.load(); }
 
 std::ostream& Host::err() const { return options_.err ? *options_.err : std::cerr; }
 
+void Host::printError(const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    err() << "ofxrender: " << line << "\n";
+}
+
 void Host::strictReport(const std::string& line) {
     std::lock_guard<std::mutex> lock(mutex_);
     reports_.push_back(line);
@@ -103,8 +108,13 @@ void* Host::allocate(size_t bytes) {
     const size_t rounded = (bytes + 15) / 16 * 16;
     void* p = std::aligned_alloc(16, rounded ? rounded : 16);
     if (!p) return nullptr;
-    std::lock_guard<std::mutex> lock(mutex_);
-    allocations_.insert(p);
+    try {
+        std::lock_guard<std::mutex> lock(mutex_);
+        allocations_.insert(p);
+    } catch (...) {
+        std::free(p);
+        throw;
+    }
     return p;
 }
 

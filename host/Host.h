@@ -47,6 +47,8 @@ public:
     ThreadPool& pool() { return pool_; }
     const HostOptions& options() const { return options_; }
     std::ostream& err() const;
+    // One line of the host's own on the error stream ("ofxrender: " first), from any thread.
+    void printError(const std::string& line);
 
     // Strict reports: every error status answered to a plug-in, with what it asked for.
     void strictReport(const std::string& line) override;
