@@ -91,9 +91,9 @@ OfxStatus clipGetImage(OfxImageClipHandle h, OfxTime time, const OfxRectD*, OfxP
 OfxStatus clipReleaseImage(OfxPropertySetHandle image) {
     return guard("clipReleaseImage", [&] {
         Host* host = Host::current();
-        Instance* owner = host ? host->imageOwner(image) : nullptr;
+        ImageSet* owner = host ? host->imageOwner(image) : nullptr;
         if (!owner) return report(kOfxStatErrBadHandle, "clipReleaseImage of an image this host did not hand out");
-        return owner->releaseImage(image);
+        return owner->release(image);
     });
 }
 

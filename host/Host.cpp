@@ -87,7 +87,7 @@ bool Host::abortRequested() {
     return limit >= 0 && asked >= limit;
 }
 
-void Host::registerImage(const void* image, Instance* owner) {
+void Host::registerImage(const void* image, ImageSet* owner) {
     std::lock_guard<std::mutex> lock(mutex_);
     imageOwners_[image] = owner;
 }
@@ -97,7 +97,7 @@ void Host::unregisterImage(const void* image) {
     imageOwners_.erase(image);
 }
 
-Instance* Host::imageOwner(const void* image) const {
+ImageSet* Host::imageOwner(const void* image) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = imageOwners_.find(image);
     return it == imageOwners_.end() ? nullptr : it->second;

@@ -31,7 +31,7 @@ struct HostOptions {
     bool metal = false;        // enable Metal for renders, on the CPU Metal driver
 };
 
-class Instance;
+class ImageSet;
 
 class Host : public Reporter {
 public:
@@ -66,10 +66,10 @@ public:
     bool abortRequested();
     long abortQuestions() const { return abortQuestions_.load(); }
 
-    // Which instance fetched a live image, for the release call that names only the image.
-    void registerImage(const void* image, Instance* owner);
+    // Which set holds a live image, for the release call that names only the image.
+    void registerImage(const void* image, ImageSet* owner);
     void unregisterImage(const void* image);
-    Instance* imageOwner(const void* image) const;
+    ImageSet* imageOwner(const void* image) const;
 
     // Memory of the memory suite, tracked so that a bad pointer is answered with an error.
     void* allocate(size_t bytes);
@@ -90,7 +90,7 @@ private:
     std::atomic<long> abortAfter_{-1};
     std::atomic<long> abortQuestions_{0};
     std::set<void*> allocations_;
-    std::map<const void*, Instance*> imageOwners_;
+    std::map<const void*, ImageSet*> imageOwners_;
     mtl::Device* metalDevice_ = nullptr;
     mtl::CommandQueue* metalQueue_ = nullptr;
 };

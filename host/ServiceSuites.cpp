@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ActionScope.h"
 #include "Host.h"
 #include "ofxImageEffect.h"
 #include "ofxMemory.h"
@@ -52,7 +53,10 @@ OfxStatus multiThread(OfxThreadFunctionV1 func, unsigned int nThreads, void* arg
         }
         bool threw = false;
         std::mutex threwMutex;
+        // The workers serve the caller's action: its images and its output.
+        ActionScope* scope = ActionScope::current();
         host->pool().run(nThreads, [&](unsigned i, unsigned n) {
+            ActionScope::Lend lend(scope);
             try {
                 func(i, n, arg);
             } catch (...) {
