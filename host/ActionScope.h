@@ -5,6 +5,7 @@
 #ifndef OFXHOST_ACTIONSCOPE_H
 #define OFXHOST_ACTIONSCOPE_H
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -96,6 +97,7 @@ public:
     Instance& instance() const { return instance_; }
     RenderTarget* target() const { return target_; }
     ImageSet& images() { return images_; }
+    std::atomic<long>& abortQuestions() { return abortQuestions_; }
 
     // While it lives, the calling thread (a worker of the multithread suite) serves `scope`.
     class Lend {
@@ -114,6 +116,7 @@ private:
     const char* action_;
     RenderTarget* target_;
     ImageSet images_;
+    std::atomic<long> abortQuestions_{0};
     ActionScope* previous_;
 };
 

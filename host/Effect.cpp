@@ -578,7 +578,6 @@ void Instance::renderAction(double time, const Rect& window, RenderTarget& targe
         in.setPointer(kOfxImageEffectPropMetalCommandQueue, queue);
         target.metal = newMetalBuffer(queue->device(), target.pixels.data(), target.pixels.size());
     }
-    host_.beginRenderAbortCount();
     try {
         runAction(kOfxImageEffectActionRender, &in, nullptr, {kOfxStatOK}, &target);
     } catch (...) {

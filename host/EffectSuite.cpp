@@ -109,7 +109,8 @@ OfxStatus clipGetRegionOfDefinition(OfxImageClipHandle h, OfxTime time, OfxRectD
 int abortRender(OfxImageEffectHandle) {
     return guardValue("abortRender", 1, [&] {
         Host* host = Host::current();
-        return host && host->abortRequested() ? 1 : 0;
+        ActionScope* scope = ActionScope::current();
+        return host && scope && host->abortRequested(scope->abortQuestions()) ? 1 : 0;
     });
 }
 

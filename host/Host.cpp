@@ -79,12 +79,9 @@ std::vector<std::string> Host::messages() const {
 
 void Host::setAbortAfter(long calls) { abortAfter_.store(calls); }
 
-void Host::beginRenderAbortCount() { abortQuestions_.store(0); }
-
-bool Host::abortRequested() {
+bool Host::abortRequested(std::atomic<long>& asked) const {
     const long limit = abortAfter_.load();
-    const long asked = abortQuestions_.fetch_add(1);
-    return limit >= 0 && asked >= limit;
+    return limit >= 0 && asked.fetch_add(1) >= limit;
 }
 
 void Host::registerImage(const void* image, ImageSet* owner) {

@@ -62,9 +62,8 @@ public:
     // Abort: after `calls` answers of "continue" within a render, every further question is
     // answered "stop". A negative count never stops.
     void setAbortAfter(long calls);
-    void beginRenderAbortCount();
-    bool abortRequested();
-    long abortQuestions() const { return abortQuestions_.load(); }
+    // `asked` counts the questions of one render; each render keeps its own.
+    bool abortRequested(std::atomic<long>& asked) const;
 
     // Which set holds a live image, for the release call that names only the image.
     void registerImage(const void* image, ImageSet* owner);
@@ -88,7 +87,6 @@ private:
     std::vector<std::string> reports_;
     std::vector<std::string> messages_;
     std::atomic<long> abortAfter_{-1};
-    std::atomic<long> abortQuestions_{0};
     std::set<void*> allocations_;
     std::map<const void*, ImageSet*> imageOwners_;
     mtl::Device* metalDevice_ = nullptr;
