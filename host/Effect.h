@@ -1,5 +1,5 @@
-// The objects behind the image-effect handles: effect descriptors and instances, their clips
-// and images, and the plug-in they come from, whose actions the host runs.
+// The objects behind the image-effect handles: effect descriptors and instances, their clips,
+// and the plug-in they come from, whose actions the host runs (images: ActionScope.h).
 #ifndef OFXHOST_EFFECT_H
 #define OFXHOST_EFFECT_H
 
