@@ -83,16 +83,23 @@ void ImageSet::releaseLeftovers(const char* action) {
     host_.strictReport(std::to_string(left.size()) + " image(s) fetched during " + action + " were not released");
 }
 
-RenderTarget::RenderTarget(const FloatImage& start, int rowFloats)
-    : width(start.width), height(start.height), stride(rowFloats),
-      pixels(static_cast<size_t>(rowFloats) * start.height, 0.0f) {
+RenderTarget::RenderTarget(FloatImage start, int rowFloats) : width(start.width), height(start.height), stride(rowFloats) {
+    if (stride == width * 4) {
+        pixels = std::move(start.pixels);
+        return;
+    }
+    pixels.assign(static_cast<size_t>(stride) * height, 0.0f);
     copyRows(pixels.data(), stride, start.pixels.data(), width * 4, width, height);
 }
 
-FloatImage RenderTarget::packed() const {
+FloatImage RenderTarget::take() {
     FloatImage img;
     img.width = width;
     img.height = height;
+    if (stride == width * 4) {
+        img.pixels = std::move(pixels);
+        return img;
+    }
     img.pixels.resize(static_cast<size_t>(width) * height * 4);
     copyRows(img.pixels.data(), width * 4, pixels.data(), stride, width, height);
     return img;

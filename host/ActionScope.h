@@ -73,9 +73,10 @@ private:
 
 // The output of one render: the frame in the host's row layout (`stride` floats a row) and, on
 // a Metal render, the driver buffer the plug-in writes instead until the render is read back.
+// Packed rows are taken over and handed back without a copy.
 struct RenderTarget {
-    RenderTarget(const FloatImage& start, int stride);
-    FloatImage packed() const;
+    RenderTarget(FloatImage start, int stride);
+    FloatImage take();
 
     int width, height, stride;
     std::vector<float> pixels;

@@ -544,19 +544,19 @@ void Instance::endSequence(double first, double last) {
     runAction(kOfxImageEffectActionEndSequenceRender, &in, nullptr, {kOfxStatOK, kOfxStatReplyDefault});
 }
 
-FloatImage Instance::renderFrame(double time, const Rect& window, const FloatImage& start) {
+FloatImage Instance::renderFrame(double time, const Rect& window, FloatImage start) {
     if (window.x1 < 0 || window.y1 < 0 || window.x2 > width_ || window.y2 > height_ || window.x1 > window.x2 ||
         window.y1 > window.y2)
         throw HostError("render window " + rectText(window) + " does not lie inside the frame " + rectText(frame()));
     if (start.width != width_ || start.height != height_ || start.pixels.size() != kept_.pixels.size())
         throw HostError("a render starts from an image of the frame's size " + rectText(frame()));
-    RenderTarget target(start, stride_);
+    RenderTarget target(std::move(start), stride_);
     const Identity id = isIdentity(time, window);
     if (id.identity)
         copyIdentity(id, time, window, target);
     else
         renderAction(time, window, target);
-    return target.packed();
+    return target.take();
 }
 
 void Instance::render(double time, const Rect& window) {

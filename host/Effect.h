@@ -169,7 +169,7 @@ public:
     void endSequence(double first, double last);
     // Renders into an output of its own that starts as `start` (a frame-sized image) and returns
     // it, so renders of one instance may run on several threads at once. Identity frames are copied.
-    FloatImage renderFrame(double time, const Rect& window, const FloatImage& start);
+    FloatImage renderFrame(double time, const Rect& window, FloatImage start);
     // As renderFrame, into the output image kept between renders.
     void render(double time, const Rect& window);
     FloatImage output() const;
