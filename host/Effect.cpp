@@ -548,7 +548,7 @@ FloatImage Instance::renderFrame(double time, const Rect& window, FloatImage sta
     if (window.x1 < 0 || window.y1 < 0 || window.x2 > width_ || window.y2 > height_ || window.x1 > window.x2 ||
         window.y1 > window.y2)
         throw HostError("render window " + rectText(window) + " does not lie inside the frame " + rectText(frame()));
-    if (start.width != width_ || start.height != height_ || start.pixels.size() != kept_.pixels.size())
+    if (start.width != width_ || start.height != height_ || start.pixels.size() != static_cast<size_t>(width_) * height_ * 4)
         throw HostError("a render starts from an image of the frame's size " + rectText(frame()));
     RenderTarget target(std::move(start), stride_);
     const Identity id = isIdentity(time, window);
