@@ -195,7 +195,9 @@ private:
     Pending& request(ImageSource& source, int frame);
     double readFor(const std::string& frame, const std::vector<Needed>& needed, std::vector<std::shared_ptr<const FloatImage>>& held);
     bool interrupted() const { return host_.options().stop && host_.options().stop->load(); }
-    bool aborted() const { return interrupted() || (o_.abortAfter >= 0 && host_.abortQuestions() > o_.abortAfter); }
+    bool aborted(const Instance& instance) const {
+        return interrupted() || (o_.abortAfter >= 0 && instance.lastAbortQuestions() > o_.abortAfter);
+    }
 
     const Options& o_;
     Host& host_;
@@ -283,7 +285,7 @@ void SequenceRender::renderFrame(Instance& instance, const Rect& window, FrameWr
     try {
         instance.render(t, window);
     } catch (const HostError& e) {
-        if (aborted()) throw HostError(frame + ": interrupted; nothing written for it");
+        if (aborted(instance)) throw HostError(frame + ": interrupted; nothing written for it");
         // The effect's own account of a refused render says more than its status.
         const std::vector<std::string> messages = log_.take();
         for (size_t i = 0; i + 1 < messages.size(); ++i) console_.err("ofxrender: " + frame + ": " + messages[i]);
@@ -291,7 +293,7 @@ void SequenceRender::renderFrame(Instance& instance, const Rect& window, FrameWr
     }
     renderMs_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     printMessages(frame + ": ");
-    if (aborted())
+    if (aborted(instance))
         throw HostError(frame + (interrupted() ? ": interrupted" : ": the render was stopped before it was complete") +
                         "; nothing written for it");
     for (auto it = reads_.begin(); it != reads_.end();)  // earlier frames are the sources' cache's business
