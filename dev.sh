@@ -11,7 +11,7 @@ JOBS=$(nproc 2>/dev/null || echo 4)
 # Debian packages the build, the tests, the demo footage and the benchmarks need.
 PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libopenimageio-dev openimageio-tools python3-imageio libopencv-dev
-          locales fonts-dejavu-core)
+          libtbb-dev locales fonts-dejavu-core)
 
 ensure_packages() {
     local missing=()
