@@ -216,8 +216,8 @@ void runMainPass(const FrameThreads& threads, const MolvyParams& p, const GridSi
 // Each step needs the whole of the step before it.
 void runGlow(const FrameThreads& threads, const MolvyParams& p, float* out)
 {
-    ScratchBuffer glowA(std::size_t(p.width), std::size_t(p.height), 4);
-    ScratchBuffer glowB(std::size_t(p.width), std::size_t(p.height), 4);
+    ScratchBuffer glowA(std::size_t(p.width), std::size_t(p.height), 4, threads);
+    ScratchBuffer glowB(std::size_t(p.width), std::size_t(p.height), 4, threads);
     float* a = glowA.data();
     float* b = glowB.data();
     const GlowSpread s = glowSpread(p);
@@ -247,7 +247,7 @@ void OrvaneMolvy_RenderCPU(const MolvyParams& p, const float* src, const int32_t
     // The pass input: what the cell reduction averages and the main pass reads as orig.
     // After the sort the unsorted source is not read again.
     const float* input = src;
-    ScratchBuffer sortBuf(p.pixelSort != 0 ? std::size_t(p.width) : 0, std::size_t(p.height), 4);
+    ScratchBuffer sortBuf(p.pixelSort != 0 ? std::size_t(p.width) : 0, std::size_t(p.height), 4, threads);
     if (p.pixelSort != 0) {
         float* sorted = sortBuf.data();
         forSpans(threads, p.width, kColumnGrain, [&](Span xs) { sortColumns(p, src, sorted, xs); });
