@@ -89,14 +89,16 @@ void throughHost(benchmark::State& state, const std::filesystem::path* dir, cons
     setFrameCounters(state);
 }
 
-void rendererAlone(benchmark::State& state, const std::vector<float>* src) {
+// On as many threads as the host has CPUs, as the frame job runs it.
+void rendererAlone(benchmark::State& state, const std::vector<float>* src, unsigned cpus) {
     MolvyParams p = defaultRecord();
     p.width = kWidth;
     p.height = kHeight;
     int32_t words[kWordBlockInts];
     encodeWords(kDefaultWords, words);
     std::vector<float> out(src->size());
-    timeFrames(state, out.data(), [&] { OrvaneMolvy_RenderCPU(p, src->data(), words, out.data()); });
+    const FrameThreads threads(static_cast<int>(cpus));
+    timeFrames(state, out.data(), [&] { OrvaneMolvy_RenderCPU(p, src->data(), words, out.data(), threads); });
 }
 
 // The frame copied once, a band of rows at a time as the row copies go, on `cpus` threads.
@@ -127,7 +129,7 @@ int main(int argc, char** argv) {
         auto add = [](const std::string& name, auto&&... args) {
             benchmark::RegisterBenchmark(name.c_str(), args...)->Unit(benchmark::kMillisecond)->UseRealTime();
         };
-        add("RenderCPU/Defaults", rendererAlone, &frame);
+        add("RenderCPU/Defaults", rendererAlone, &frame, all);
         for (const BenchCase& c : kCases) add(std::string("Host/") + c.name, throughHost, &inputs, &c, all);
         // One CPU and every CPU side by side, so that each pair is measured at about one time.
         auto threadsName = [](const char* what, unsigned cpus) {
