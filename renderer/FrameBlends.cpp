@@ -6,7 +6,7 @@
 
 namespace {
 
-// Floats handed to a thread at least at a time: the blends are a few operations per float.
+// Ranges of floats are not split below this: the blends are a few operations per float.
 constexpr std::ptrdiff_t kFloatGrain = 65536;
 
 // body(first float, end float) over runs of `unit` floats (1, or 4 for whole pixels) of the

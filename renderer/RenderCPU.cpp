@@ -41,8 +41,8 @@ struct Span {
     int begin, end;
 };
 
-// Rows (or columns) handed to a thread at least at a time: enough work to be worth the hand-over,
-// and neighbouring columns of the sort share no cache line across threads.
+// Ranges of rows (or columns) are not split below these: enough work to be worth handing over,
+// and the sort's threads seldom write the same cache line.
 constexpr int kRowGrain = 4;
 constexpr int kColumnGrain = 16;
 
