@@ -1,0 +1,63 @@
+// Classic Grid over rows: a shape's coverage depends only on the level and the pixel's place in
+// its cell, so it is looked up in a table made once per range; the ink once per sampled cell.
+#include <cstring>
+#include <vector>
+
+#include "Atlas.h"
+#include "FrontRows.h"
+#include "StyleRows.h"
+
+namespace {
+
+// classicGridCoverage for every level, row and column of a cell.
+class CoverageTable {
+public:
+    // Larger tables (huge cells) would cost more than they spare.
+    static constexpr std::size_t kMaxEntries = std::size_t(1) << 16;
+
+    CoverageTable(const MolvyParams& p, const FrontFrame& fr)
+        : levels_(fr.nlev), cols_(std::min(fr.cell, p.width)), rows_(std::min(fr.cell, p.height))
+    {
+        if (std::size_t(levels_) * std::size_t(cols_) * std::size_t(rows_) > kMaxEntries) return;
+        level_.resize(std::size_t(levels_));
+        cov_.resize(std::size_t(levels_) * std::size_t(cols_) * std::size_t(rows_));
+        float* c = cov_.data();
+        for (int k = 0; k < levels_; ++k) {
+            level_[k] = float(k) / (float(levels_) - 1.0f);
+            for (int ly = 0; ly < rows_; ++ly)
+                for (int lx = 0; lx < cols_; ++lx)
+                    *c++ = classicGridCoverage(p, kAtlasData, level_[k], cellOffsetUV(lx, fr.cellF),
+                                               cellOffsetUV(ly, fr.cellF), fr.aa);
+        }
+    }
+
+    // The coverage of f, or classicGridCoverage itself where the table has no entry for it.
+    float at(const MolvyParams& p, const FrontValues& f) const
+    {
+        if (!cov_.empty()) {
+            const int k = toInt(f.bq * (float(levels_) - 1.0f) + 0.5f);
+            if (k >= 0 && k < levels_ && std::memcmp(&level_[k], &f.bq, sizeof f.bq) == 0) {
+                const int lx = f.gx - f.cx * f.cell, ly = f.gy - f.cy * f.cell;
+                return cov_[(std::size_t(k) * rows_ + ly) * cols_ + lx];
+            }
+        }
+        return classicGridCoverage(p, kAtlasData, f.bq, f.u, f.v, f.aa);
+    }
+
+private:
+    int levels_, cols_, rows_;
+    std::vector<float> level_;
+    std::vector<float> cov_;
+};
+
+}  // namespace
+
+void classicGridRows(const MolvyParams& p, const StyleRowsInputs& in, float* out, int y0, int y1)
+{
+    const CoverageTable table(p, frontFrame(p));
+    LastValue<float3> ink;
+    forEachFrontRows(p, in, out, y0, y1, [&](const FrontValues& f) {
+        const float3& fg = ink.get(f.cy * f.gridW + f.cx, [&] { return cellTailInk(p, in.grid, f); });
+        return mainPassBack(p, f, cellTailWithInk(p, in.grid, f, table.at(p, f), fg));
+    });
+}
