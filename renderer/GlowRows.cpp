@@ -20,39 +20,60 @@ struct RowTaps {
     int count;
 };
 
-// Four more taps for n running sums, one after the other for each sum, so that a sum is
-// loaded and stored once for four taps.
-void addFourTaps(float* __restrict sum, const RowTaps& taps, int t, int n)
+// Eight floats that go through the adds together; plain SSE pairs where AVX is missing. They
+// are moved in and out with memcpy, as rows hold no such alignment.
+typedef float Floats8 __attribute__((vector_size(32)));
+
+// out = the blurred row of n floats (whole pixels, n a multiple of 8): each float's tap sum
+// from 0 and in tap order, divided by the weight sum, alpha 1, as glowBlurStep writes it. A
+// block's sums stay in registers through all the taps, so a tap costs one load, one multiply
+// and one add per eight floats.
+__attribute__((target_clones("avx2", "default"))) void blurRowBlocks(const RowTaps& taps, float wsum, float* out,
+                                                                     int n)
 {
-    const float* __restrict a = taps.in[t];
-    const float* __restrict b = taps.in[t + 1];
-    const float* __restrict c = taps.in[t + 2];
-    const float* __restrict d = taps.in[t + 3];
-    const float wa = taps.w[t], wb = taps.w[t + 1], wc = taps.w[t + 2], wd = taps.w[t + 3];
-    for (int i = 0; i < n; ++i) sum[i] = (((sum[i] + wa * a[i]) + wb * b[i]) + wc * c[i]) + wd * d[i];
+    constexpr int kBlock = 8;  // sums in flight: enough to hide the latency of the adds
+    auto finish = [&](float* o, Floats8 acc) {
+        acc = acc / wsum;
+        __builtin_memcpy(o, &acc, sizeof acc);
+        o[3] = 1.0f;
+        o[7] = 1.0f;
+    };
+    int i = 0;
+    for (; i + 8 * kBlock <= n; i += 8 * kBlock) {
+        Floats8 acc[kBlock] = {};
+        for (int t = 0; t < taps.count; ++t) {
+            const float* a = taps.in[t] + i;
+            const float w = taps.w[t];
+            for (int j = 0; j < kBlock; ++j) {
+                Floats8 v;
+                __builtin_memcpy(&v, a + 8 * j, sizeof v);
+                acc[j] = acc[j] + w * v;
+            }
+        }
+        for (int j = 0; j < kBlock; ++j) finish(out + i + 8 * j, acc[j]);
+    }
+    for (; i < n; i += 8) {
+        Floats8 acc = {};
+        for (int t = 0; t < taps.count; ++t) {
+            Floats8 v;
+            __builtin_memcpy(&v, taps.in[t] + i, sizeof v);
+            acc = acc + taps.w[t] * v;
+        }
+        finish(out + i, acc);
+    }
 }
 
-void addTap(float* __restrict sum, const RowTaps& taps, int t, int n)
-{
-    const float* __restrict a = taps.in[t];
-    const float wa = taps.w[t];
-    for (int i = 0; i < n; ++i) sum[i] = sum[i] + wa * a[i];
-}
-
-// out = the blurred row of n floats (whole pixels): the tap sums from 0, divided by the
-// weight sum, alpha 1, as glowBlurStep writes it.
+// The same for any n of whole pixels.
 void blurRow(const RowTaps& taps, float wsum, float* out, int n)
 {
-    std::fill(out, out + n, 0.0f);
-    int t = 0;
-    for (; t + 4 <= taps.count; t += 4) addFourTaps(out, taps, t, n);
-    for (; t < taps.count; ++t) addTap(out, taps, t, n);
-    for (int i = 0; i < n; i += 4) {
-        out[i] = out[i] / wsum;
-        out[i + 1] = out[i + 1] / wsum;
-        out[i + 2] = out[i + 2] / wsum;
-        out[i + 3] = 1.0f;
-    }
+    const int n8 = n & ~7;
+    blurRowBlocks(taps, wsum, out, n8);
+    if (n8 == n) return;
+    float acc[4] = {};
+    for (int t = 0; t < taps.count; ++t)
+        for (int c = 0; c < 4; ++c) acc[c] = acc[c] + taps.w[t] * taps.in[t][n8 + c];
+    for (int c = 0; c < 3; ++c) out[n8 + c] = acc[c] / wsum;
+    out[n8 + 3] = 1.0f;
 }
 
 RowTaps rowTaps(const GlowSpread& s)
