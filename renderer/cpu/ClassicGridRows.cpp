@@ -52,8 +52,9 @@ private:
 
 }  // namespace
 
-void classicGridRows(const MolvyParams& p, const StyleRowsInputs& in, float* out, int y0, int y1)
+void classicGridRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1)
 {
+    const MolvyParams p = record;  // a copy, which no store to out can change
     const CoverageTable table(p, frontFrame(p));
     LastValue<float3> ink;
     forEachFrontRows(p, in, out, y0, y1, [&](const FrontValues& f) {

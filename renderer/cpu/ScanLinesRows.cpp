@@ -7,8 +7,9 @@
 #include "FrontRows.h"
 #include "StyleRows.h"
 
-void scanLinesRows(const MolvyParams& p, const StyleRowsInputs& in, float* out, int y0, int y1)
+void scanLinesRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1)
 {
+    const MolvyParams p = record;  // a copy, which no store to out can change
     const FrontFrame fr = frontFrame(p);
     std::vector<GridAxis> column(std::size_t(p.width));
     for (int gx = 0; gx < p.width; ++gx) column[gx] = gridAxis(float(gx), fr.cell);

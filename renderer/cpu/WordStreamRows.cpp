@@ -3,8 +3,9 @@
 #include "FrontRows.h"
 #include "StyleRows.h"
 
-void wordStreamRows(const MolvyParams& p, const StyleRowsInputs& in, float* out, int y0, int y1)
+void wordStreamRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1)
 {
+    const MolvyParams p = record;  // a copy, which no store to out can change
     struct CellLetter {
         int letter;
         float3 ink;
