@@ -1,21 +1,26 @@
-// Word Stream over rows: the letter and the ink once per sampled cell.
+// Word Stream over rows: the letter, its character and the ink once per sampled cell, the
+// atlas texel by the pixel's place in the cell.
 #include "Atlas.h"
+#include "CellTexels.h"
 #include "FrontRows.h"
 #include "StyleRows.h"
 
 void wordStreamRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1)
 {
     const MolvyParams p = record;  // a copy, which no store to out can change
+    const CellTexels texels(p, frontFrame(p));
     struct CellLetter {
-        int letter;
+        int letter, glyph;
         float3 ink;
     };
     LastValue<CellLetter> cell;
     forEachFrontRows(p, in, out, y0, y1, [&](const FrontValues& f) {
         const CellLetter& c = cell.get(f.cy * f.gridW + f.cx, [&] {
-            return CellLetter{wordStreamLetter(p, in.words, f.cx, f.cy), cellTailInk(p, in.grid, f)};
+            const int letter = wordStreamLetter(p, in.words, f.cx, f.cy);
+            return CellLetter{letter, textGlyph(p, letter), cellTailInk(p, in.grid, f)};
         });
-        const float cov = letterCov(p, kAtlasData, c.letter, f.u, f.v);
+        const float cov =
+            letterTexelCov(kAtlasData, texels.side(), c.letter, c.glyph, texels.column(f), texels.row(f));
         return mainPassBack(p, f, cellTailWithInk(p, in.grid, f, cov, c.ink));
     });
 }
