@@ -1,9 +1,10 @@
 // Classic Grid over rows: a shape's coverage depends only on the level and the pixel's place in
-// its cell, so it is looked up in a table made once per range; the ink once per sampled cell.
+// its cell, so it is looked up in a table made once per range; the ink once per sampled cell and cell row.
 #include <cstring>
 #include <vector>
 
 #include "Atlas.h"
+#include "CellValues.h"
 #include "FrontRows.h"
 #include "StyleRows.h"
 
@@ -56,9 +57,9 @@ void classicGridRows(const MolvyParams& record, const StyleRowsInputs& in, float
 {
     const MolvyParams p = record;  // a copy, which no store to out can change
     const CoverageTable table(p, frontFrame(p));
-    LastValue<float3> ink;
+    CellValues<float3> ink(gridCells(p.width, cellSize(p)));
     forEachFrontRows(p, in, out, y0, y1, [&](const FrontValues& f) {
-        const float3& fg = ink.get(f.cy * f.gridW + f.cx, [&] { return cellTailInk(p, in.grid, f); });
+        const float3& fg = ink.get(f.cx, f.cy, [&] { return cellTailInk(p, in.grid, f); });
         return mainPassBack(p, f, cellTailWithInk(p, in.grid, f, table.at(p, f), fg));
     });
 }

@@ -1,9 +1,10 @@
 // Scan Lines over rows: where a column and a row fall between cell centres is made once per
 // column and once per run of a row, the four lumas once per pair of centres, the foreground
-// once per sampled cell.
+// once per sampled cell and cell row.
 #include <vector>
 
 #include "Atlas.h"
+#include "CellValues.h"
 #include "FrontRows.h"
 #include "StyleRows.h"
 
@@ -19,14 +20,14 @@ void scanLinesRows(const MolvyParams& record, const StyleRowsInputs& in, float* 
         bool operator!=(const Centres& o) const { return cx0 != o.cx0 || cy0 != o.cy0; }
     };
     LastValue<GridLumas, Centres> lumas;
-    LastValue<float3> fg;
+    CellValues<float3> fg(gridCells(p.width, cellSize(p)));
     forEachFrontRows(p, in, out, y0, y1, [&](const FrontValues& f) {
         const GridAxis& ax = column[f.gx];
         const GridAxis& ay = row.get(f.gy, [&] { return gridAxis(float(f.gy), f.cell); });
         const GridLumas& l = lumas.get(Centres{ax.c0, ay.c0},
                                        [&] { return gridLumas(in.grid, ax.c0, ay.c0, f.gridW, f.gridH); });
         const float cov = scanLinesCoverage(p, kAtlasData, f, gridLumaMix(l, ax.t, ay.t));
-        const float3& ink = fg.get(f.cy * f.gridW + f.cx, [&] {
+        const float3& ink = fg.get(f.cx, f.cy, [&] {
             return pickFg(p, in.grid, f.cellAvg, f.cx, f.cy, f.gridW, f.cell, f.bq);
         });
         return mainPassBack(p, f, scanLinesMix(f, cov, ink));

@@ -1,7 +1,8 @@
-// Word Stream over rows: the letter, its character and the ink once per sampled cell, the
+// Word Stream over rows: the letter, its character and the ink once per sampled cell and cell row, the
 // atlas texel by the pixel's place in the cell.
 #include "Atlas.h"
 #include "CellTexels.h"
+#include "CellValues.h"
 #include "FrontRows.h"
 #include "StyleRows.h"
 
@@ -13,9 +14,9 @@ void wordStreamRows(const MolvyParams& record, const StyleRowsInputs& in, float*
         int letter, glyph;
         float3 ink;
     };
-    LastValue<CellLetter> cell;
+    CellValues<CellLetter> cell(gridCells(p.width, cellSize(p)));
     forEachFrontRows(p, in, out, y0, y1, [&](const FrontValues& f) {
-        const CellLetter& c = cell.get(f.cy * f.gridW + f.cx, [&] {
+        const CellLetter& c = cell.get(f.cx, f.cy, [&] {
             const int letter = wordStreamLetter(p, in.words, f.cx, f.cy);
             return CellLetter{letter, textGlyph(p, letter), cellTailInk(p, in.grid, f)};
         });
