@@ -24,4 +24,10 @@ private:
     Value value_{};
 };
 
+// A key of two ints: a cell, a block or a row and a column.
+struct KeyPair {
+    int a, b;
+    bool operator!=(const KeyPair& o) const { return a != o.a || b != o.b; }
+};
+
 #endif

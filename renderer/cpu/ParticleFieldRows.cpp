@@ -16,11 +16,6 @@ struct RunEmitters {
     int count;
 };
 
-struct RunKey {
-    int y, cxOut;
-    bool operator!=(const RunKey& o) const { return y != o.y || cxOut != o.cxOut; }
-};
-
 // Whether a bounded emitter misses every pixel x0 .. x1 - 1 along x: the centres' distance
 // from the particle only grows beyond either end of the run.
 bool beyondRun(const ParticleEmitterState& e, int x0, int x1)
@@ -52,10 +47,10 @@ RunEmitters runEmitters(const FrontValues& f, const ParticleEmitterState* states
 void particleFieldRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1)
 {
     const MolvyParams p = record;  // a copy, which no store to out can change
-    LastValue<RunEmitters, RunKey> run;
+    LastValue<RunEmitters, KeyPair> run;
     forEachFrontRows(p, in, out, y0, y1, [&](const FrontValues& f) {
         const RunEmitters& r =
-            run.get(RunKey{f.y, f.cxOut}, [&] { return runEmitters(f, in.emitters, p.width); });
+            run.get(KeyPair{f.y, f.cxOut}, [&] { return runEmitters(f, in.emitters, p.width); });
         float3 acc = make_float3(0.0f, 0.0f, 0.0f);
         for (int k = 0; k < r.count; ++k) {
             const ParticleEmitterState& e = *r.e[k];

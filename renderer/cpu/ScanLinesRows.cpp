@@ -15,16 +15,12 @@ void scanLinesRows(const MolvyParams& record, const StyleRowsInputs& in, float* 
     std::vector<GridAxis> column(std::size_t(p.width));
     for (int gx = 0; gx < p.width; ++gx) column[gx] = gridAxis(float(gx), fr.cell);
     LastValue<GridAxis> row;
-    struct Centres {
-        int cx0, cy0;
-        bool operator!=(const Centres& o) const { return cx0 != o.cx0 || cy0 != o.cy0; }
-    };
-    LastValue<GridLumas, Centres> lumas;
+    LastValue<GridLumas, KeyPair> lumas;
     CellValues<float3> fg(gridCells(p.width, cellSize(p)));
     forEachFrontRows(p, in, out, y0, y1, [&](const FrontValues& f) {
         const GridAxis& ax = column[f.gx];
         const GridAxis& ay = row.get(f.gy, [&] { return gridAxis(float(f.gy), f.cell); });
-        const GridLumas& l = lumas.get(Centres{ax.c0, ay.c0},
+        const GridLumas& l = lumas.get(KeyPair{ax.c0, ay.c0},
                                        [&] { return gridLumas(in.grid, ax.c0, ay.c0, f.gridW, f.gridH); });
         const float cov = scanLinesCoverage(p, kAtlasData, f, gridLumaMix(l, ax.t, ay.t));
         const float3& ink = fg.get(f.cx, f.cy, [&] {
