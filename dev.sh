@@ -40,13 +40,13 @@ ensure_comma_locale() {
     fi
 }
 
-# build DIR [cmake options...]
+# build DIR [cmake options...]; with TARGETS="a b ..." only those targets
 build() {
     local dir=$1; shift
     local werror=OFF
     [ "${CI:-}" = "true" ] && werror=ON
     cmake -S "$ROOT" -B "$dir" -DMOLVY_WERROR=$werror "$@" >/dev/null
-    cmake --build "$dir" --parallel "$JOBS"
+    cmake --build "$dir" --parallel "$JOBS" ${TARGETS:+--target $TARGETS}
 }
 
 run_tests() {
@@ -72,7 +72,8 @@ case "$cmd" in
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             run_tests "$ROOT/build-asan"
         echo "dev.sh: thread pass (ThreadSanitizer, the tests labelled threads)"
-        build "$ROOT/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVY_TSAN=ON
+        TARGETS="molvy_renderer_thread_tests plugin_thread_tests" \
+            build "$ROOT/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVY_TSAN=ON
         TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
             ctest --test-dir "$ROOT/build-tsan" --output-on-failure --parallel "$JOBS" --timeout 600 -L threads
         ;;

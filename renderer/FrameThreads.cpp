@@ -6,24 +6,87 @@
 #include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
+#include <oneapi/tbb/task_scheduler_observer.h>
+
+namespace {
 
 #if defined(__SANITIZE_THREAD__)
+}  // namespace
 #include <sanitizer/tsan_interface.h>
-// oneTBB's scheduler is not built for ThreadSanitizer, so the hand-over of work to its threads
-// and back is invisible to it: tell it about the two edges that TBB itself guarantees.
-#define MOLVY_TSAN_RELEASE(addr) __tsan_release(addr)
-#define MOLVY_TSAN_ACQUIRE(addr) __tsan_acquire(addr)
+// The runtime's switch for one thread's memory accesses, which its public header leaves out.
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
+namespace {
+
+// oneTBB's library is not built for ThreadSanitizer: the scheduler's hand-over of work between
+// its threads, half inlined from its headers, is invisible to it and would show as races. So
+// while a thread is in the arena ThreadSanitizer ignores its accesses except inside a range's
+// body, and is told of the two edges that oneTBB guarantees: everything before forRanges
+// happens before every body, and every body before forRanges returns.
+struct SanitizerIgnore {
+    SanitizerIgnore() { __tsan_ignore_thread_begin(); }
+    ~SanitizerIgnore() { __tsan_ignore_thread_end(); }
+};
+struct SanitizerWatch {
+    SanitizerWatch() { __tsan_ignore_thread_end(); }
+    ~SanitizerWatch() { __tsan_ignore_thread_begin(); }
+};
+// A worker's ignore from when it joins an arena until it leaves it or ends, whichever is first;
+// thread-local, and only in this build.
+struct WorkerIgnore {
+    bool on = false;
+    void begin()
+    {
+        if (!on) __tsan_ignore_thread_begin();
+        on = true;
+    }
+    void end()
+    {
+        if (on) __tsan_ignore_thread_end();
+        on = false;
+    }
+    ~WorkerIgnore() { end(); }
+};
+thread_local WorkerIgnore t_workerIgnore;
+
+class IgnoreWorkers : public tbb::task_scheduler_observer {
+public:
+    explicit IgnoreWorkers(tbb::task_arena& arena) : tbb::task_scheduler_observer(arena) { observe(true); }
+    ~IgnoreWorkers() override { observe(false); }
+    void on_scheduler_entry(bool worker) override
+    {
+        if (worker) t_workerIgnore.begin();
+    }
+    void on_scheduler_exit(bool worker) override
+    {
+        if (worker) t_workerIgnore.end();
+    }
+};
+void release(void* addr) { __tsan_release(addr); }
+void acquire(void* addr) { __tsan_acquire(addr); }
 #else
-#define MOLVY_TSAN_RELEASE(addr) ((void)(addr))
-#define MOLVY_TSAN_ACQUIRE(addr) ((void)(addr))
+struct SanitizerIgnore {
+    SanitizerIgnore() {}
+};
+struct SanitizerWatch {
+    SanitizerWatch() {}
+};
+struct IgnoreWorkers {
+    explicit IgnoreWorkers(tbb::task_arena&) {}
+};
+void release(void*) {}
+void acquire(void*) {}
 #endif
+
+}  // namespace
 
 struct FrameThreads::Arena {
     // Taken before the arena so that the worker threads can be waited for once it is gone.
     tbb::task_scheduler_handle lifetime{tbb::attach{}};
     tbb::task_arena arena;
+    IgnoreWorkers workers;
 
-    explicit Arena(int threads) : arena(threads) {}
+    explicit Arena(int threads) : arena(threads, 1), workers((arena.initialize(), arena)) {}
 };
 
 FrameThreads::FrameThreads(int threads) : threads_(std::max(threads, 1))
@@ -49,14 +112,18 @@ void FrameThreads::forRanges(std::ptrdiff_t count, std::ptrdiff_t grain,
         return;
     }
     char handOut = 0, handBack = 0;
-    MOLVY_TSAN_RELEASE(&handOut);
-    arena_->arena.execute([&] {
-        tbb::parallel_for(tbb::blocked_range<std::ptrdiff_t>(0, count, grain),
-                          [&](const tbb::blocked_range<std::ptrdiff_t>& r) {
-                              MOLVY_TSAN_ACQUIRE(&handOut);
-                              body(r.begin(), r.end());
-                              MOLVY_TSAN_RELEASE(&handBack);
-                          });
-    });
-    MOLVY_TSAN_ACQUIRE(&handBack);
+    release(&handOut);
+    {
+        const SanitizerIgnore scheduler;
+        arena_->arena.execute([&] {
+            tbb::parallel_for(tbb::blocked_range<std::ptrdiff_t>(0, count, grain),
+                              [&](const tbb::blocked_range<std::ptrdiff_t>& r) {
+                                  const SanitizerWatch task;
+                                  acquire(&handOut);
+                                  body(r.begin(), r.end());
+                                  release(&handBack);
+                              });
+        });
+    }
+    acquire(&handBack);
 }

@@ -19,10 +19,10 @@ public:
 
     int threads() const { return threads_; }
 
-    // Runs body(begin, end) over disjoint ranges that cover [0, count), each of at least `grain`
-    // items unless the whole is shorter, and returns when all have run. Which thread runs which
-    // range is not fixed, so a body must give each item the same result whatever its range.
-    // An exception from a body reaches the caller.
+    // Runs body(begin, end) over disjoint ranges that cover [0, count), and returns when all
+    // have run. A range is split only while it is longer than `grain` items; which thread runs
+    // which range is not fixed, so a body must give each item the same result whatever its
+    // range. An exception from a body reaches the caller.
     void forRanges(std::ptrdiff_t count, std::ptrdiff_t grain,
                    const std::function<void(std::ptrdiff_t, std::ptrdiff_t)>& body) const;
 

@@ -42,8 +42,8 @@ struct Span {
     int begin, end;
 };
 
-// Rows (or columns) handed to a thread at least at a time: enough work to be worth the hand-over,
-// and neighbouring columns of the sort share no cache line across threads.
+// Ranges of rows (or columns) are not split below these: enough work to be worth handing over,
+// and the sort's threads seldom write the same cache line.
 constexpr int kRowGrain = 4;
 constexpr int kColumnGrain = 16;
 
@@ -138,8 +138,8 @@ void runMainPass(const FrameThreads& threads, const MolvyParams& p, const GridSi
 // Each step needs the whole of the step before it.
 void runGlow(const FrameThreads& threads, const MolvyParams& p, float* out)
 {
-    ScratchBuffer glowA(std::size_t(p.width), std::size_t(p.height), 4);
-    ScratchBuffer glowB(std::size_t(p.width), std::size_t(p.height), 4);
+    ScratchBuffer glowA(std::size_t(p.width), std::size_t(p.height), 4, threads);
+    ScratchBuffer glowB(std::size_t(p.width), std::size_t(p.height), 4, threads);
     float* a = glowA.data();
     float* b = glowB.data();
     const GlowSpread s = glowSpread(p);
@@ -169,7 +169,7 @@ void OrvaneMolvy_RenderCPU(const MolvyParams& p, const float* src, const int32_t
     // The pass input: what the cell reduction averages and the main pass reads as orig.
     // After the sort the unsorted source is not read again.
     const float* input = src;
-    ScratchBuffer sortBuf(p.pixelSort != 0 ? std::size_t(p.width) : 0, std::size_t(p.height), 4);
+    ScratchBuffer sortBuf(p.pixelSort != 0 ? std::size_t(p.width) : 0, std::size_t(p.height), 4, threads);
     if (p.pixelSort != 0) {
         float* sorted = sortBuf.data();
         forSpans(threads, p.width, kColumnGrain, [&](Span xs) { sortColumns(p, src, sorted, xs); });
