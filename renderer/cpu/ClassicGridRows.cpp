@@ -1,5 +1,6 @@
 // Classic Grid over rows: a shape's coverage depends only on the level and the pixel's place in
-// its cell, so it is looked up in a table made once per range; the ink once per sampled cell and cell row.
+// its cell, so it is looked up in a table made once per range; the ink and the level once per
+// sampled cell and cell row.
 #include <cstring>
 #include <vector>
 
@@ -32,17 +33,21 @@ public:
         }
     }
 
-    // The coverage of f, or classicGridCoverage itself where the table has no entry for it.
-    float at(const MolvyParams& p, const FrontValues& f) const
+    // The table's coverages of the level of f, row by row of the cell, or null where the
+    // table has no entry for it.
+    const float* level(const FrontValues& f) const
     {
-        if (!cov_.empty()) {
-            const int k = toInt(f.bq * (float(levels_) - 1.0f) + 0.5f);
-            if (k >= 0 && k < levels_ && std::memcmp(&level_[k], &f.bq, sizeof f.bq) == 0) {
-                const int lx = f.gx - f.cx * f.cell, ly = f.gy - f.cy * f.cell;
-                return cov_[(std::size_t(k) * rows_ + ly) * cols_ + lx];
-            }
-        }
-        return classicGridCoverage(p, kAtlasData, f.bq, f.u, f.v, f.aa);
+        if (cov_.empty()) return nullptr;
+        const int k = toInt(f.bq * (float(levels_) - 1.0f) + 0.5f);
+        if (k < 0 || k >= levels_ || std::memcmp(&level_[k], &f.bq, sizeof f.bq) != 0) return nullptr;
+        return cov_.data() + std::size_t(k) * rows_ * cols_;
+    }
+
+    // The coverage of f, whose level's coverages are at (level of f).
+    float at(const MolvyParams& p, const float* level, const FrontValues& f) const
+    {
+        if (!level) return classicGridCoverage(p, kAtlasData, f.bq, f.u, f.v, f.aa);
+        return level[(f.gy - f.cy * f.cell) * cols_ + (f.gx - f.cx * f.cell)];
     }
 
 private:
@@ -57,9 +62,13 @@ void classicGridRows(const MolvyParams& record, const StyleRowsInputs& in, float
 {
     const MolvyParams p = record;  // a copy, which no store to out can change
     const CoverageTable table(p, frontFrame(p));
-    CellValues<float3> ink(gridCells(p.width, cellSize(p)));
+    struct CellInk {
+        float3 ink;
+        const float* level;
+    };
+    CellValues<CellInk> cell(gridCells(p.width, cellSize(p)));
     forEachFrontRows(p, in, out, y0, y1, [&](const FrontValues& f) {
-        const float3& fg = ink.get(f.cx, f.cy, [&] { return cellTailInk(p, in.grid, f); });
-        return mainPassBack(p, f, cellTailWithInk(p, in.grid, f, table.at(p, f), fg));
+        const CellInk& c = cell.get(f.cx, f.cy, [&] { return CellInk{cellTailInk(p, in.grid, f), table.level(f)}; });
+        return mainPassBack(p, f, cellTailWithInk(p, in.grid, f, table.at(p, c.level, f), c.ink));
     });
 }
