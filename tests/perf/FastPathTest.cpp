@@ -446,6 +446,20 @@ TEST(PreludeFmod, AgreesWithTheLibraryBitForBit) {
                 << "fmod(" << x << ", " << y << "): " << a << " instead of " << b;
         }
     }
+    // Random pairs of floats of every size and sign, and small whole divisors of all sorts of x.
+    uint32_t state = 12345u;
+    auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    for (int i = 0; i < 200000; ++i) {
+        uint32_t bx = next(), by = next();
+        float x, y;
+        std::memcpy(&x, &bx, sizeof x);
+        std::memcpy(&y, &by, sizeof y);
+        if (i % 2 != 0) y = float(2 + int(by % 200u));
+        if (i % 4 == 3) x = float(int32_t(bx)) / float(1u << (by % 24u));
+        const float a = fmodExact(x, y), b = libFmod(x, y);
+        ASSERT_TRUE(std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)))
+            << "fmod(" << x << ", " << y << "): " << a << " instead of " << b;
+    }
     // Every remainder of a whole range of quotients near the fast range's end.
     for (int k = -2000; k <= 2000; ++k) {
         const float x = 16777216.0f * 3.0f + float(k) * 4.0f, y = 3.0f;
