@@ -1,5 +1,6 @@
-// Mosaic over rows: the tile once per sampled cell and cell row, and where its character is sampled looked
-// up by the pixel's offset in a tile of each size rather than divided out per pixel.
+// Mosaic over rows: the tile once per sampled cell and cell row; the distance to the tile's
+// side, where its character is sampled and the atlas texel there looked up by the pixel's
+// offset in a tile of each size rather than worked out per pixel.
 #include <algorithm>
 #include <vector>
 
@@ -10,11 +11,17 @@
 
 namespace {
 
-// mosaicGlyphAt for every offset of tiles of 1, 2 and 4 cells. Offsets are below the frame's
-// larger side too, as a tile starts inside the frame.
-class GlyphPlaces {
+// What an offset along either axis of a tile of 1, 2 or 4 cells gives. Offsets stay below the
+// frame's larger side too, as a tile starts inside the frame.
+struct TilePlace {
+    float edge;   // mosaicEdgeAlong
+    float glyph;  // mosaicGlyphAt
+    int texel;    // atlasTexel of glyph
+};
+
+class TilePlaces {
 public:
-    GlyphPlaces(const MolvyParams& p, int cell)
+    TilePlaces(const MolvyParams& p, int cell) : side_(atlasSide(p.atlasCell))
     {
         const int most = std::max(p.width, p.height);
         for (int lvl = 0; lvl < 3; ++lvl) {
@@ -23,15 +30,20 @@ public:
             const float bsz = mosaicSide(t, cell);
             const int n = int(std::min<long long>(static_cast<long long>(t.size) * cell, most));
             at_[lvl].resize(std::size_t(n));
-            for (int o = 0; o < n; ++o) at_[lvl][o] = mosaicGlyphAt(float(o), bsz);
+            for (int o = 0; o < n; ++o) {
+                const float glyph = mosaicGlyphAt(float(o), bsz);
+                at_[lvl][o] = TilePlace{mosaicEdgeAlong(float(o), bsz), glyph, atlasTexel(glyph, side_)};
+            }
         }
     }
 
-    // The place along one axis for offset o in tile t.
-    float at(const MosaicTile& t, int o) const { return at_[t.size == 4 ? 2 : t.size - 1][o]; }
+    int side() const { return side_; }
+    // Offset o of tile t.
+    const TilePlace& at(const MosaicTile& t, int o) const { return at_[t.size == 4 ? 2 : t.size - 1][o]; }
 
 private:
-    std::vector<float> at_[3];
+    int side_;
+    std::vector<TilePlace> at_[3];
 };
 
 }  // namespace
@@ -39,7 +51,7 @@ private:
 void mosaicRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1)
 {
     const MolvyParams p = record;  // a copy, which no store to out can change
-    const GlyphPlaces places(p, cellSize(p));
+    const TilePlaces places(p, cellSize(p));
     CellValues<MosaicTile> tile(gridCells(p.width, cellSize(p)));
     forEachFrontRows(p, in, out, y0, y1, [&](const FrontValues& f) {
         const MosaicTile& t = tile.get(f.cx, f.cy, [&] {
@@ -48,11 +60,18 @@ void mosaicRows(const MolvyParams& record, const StyleRowsInputs& in, float* out
         float3 g;
         if (mosaicHidden(p, t)) {
             g = mosaicDot(p, f);
-        } else if (mosaicEdge(mosaicPlace(f, t)) < p.mosaicGap) {
-            g = f.bg * f.fl;
         } else {
-            g = mosaicCharacter(p, kAtlasData, f, t, places.at(t, f.gx - t.bcx * f.cell),
-                                places.at(t, f.gy - t.bcy * f.cell));
+            const TilePlace& px = places.at(t, f.gx - t.bcx * f.cell);
+            const TilePlace& py = places.at(t, f.gy - t.bcy * f.cell);
+            if (min(px.edge, py.edge) < p.mosaicGap) {  // mosaicEdge
+                g = f.bg * f.fl;
+            } else {
+                // mosaicCharacter
+                float cov = 0.0f;
+                if (mosaicGlyphInside(px.glyph, py.glyph))
+                    cov = atlasTexelCov(kAtlasData, places.side(), t.glyph, px.texel, py.texel);
+                g = mosaicInked(f, t, cov);
+            }
         }
         return mainPassBack(p, f, g);
     });

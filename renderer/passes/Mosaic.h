@@ -119,22 +119,31 @@ MV_FN MosaicPlace mosaicPlace(MV_THREAD const FrontValues& f, MV_THREAD const Mo
     return m;
 }
 
+// Distance from offset bp to the nearer end of a tile side of bsz pixels.
+MV_FN float mosaicEdgeAlong(float bp, float bsz) { return min(bp, bsz - 1.0f - bp); }
+
 // Distance to the tile's nearest side, in pixels.
 MV_FN float mosaicEdge(MV_THREAD const MosaicPlace& m) {
-    return min(min(m.bpx, m.bsz - 1.0f - m.bpx), min(m.bpy, m.bsz - 1.0f - m.bpy));
+    return min(mosaicEdgeAlong(m.bpx, m.bsz), mosaicEdgeAlong(m.bpy, m.bsz));
 }
 
 // Where the tile's character is sampled at offset bp of a tile of side bsz, along either axis.
 MV_FN float mosaicGlyphAt(float bp, float bsz) { return ((bp + 0.5f) / bsz - 0.5f) * 1.6f + 0.5f; }
 
+// Whether (gu, gv) lies on the character.
+MV_FN bool mosaicGlyphInside(float gu, float gv) { return gu >= 0.0f && gu < 1.0f && gv >= 0.0f && gv < 1.0f; }
+
+// The tile's colour under its character's coverage cov.
+MV_FN float3 mosaicInked(MV_THREAD const FrontValues& f, MV_THREAD const MosaicTile& t, float cov) {
+    return (t.tile + (t.ink - t.tile) * cov) * f.fl;
+}
+
 // The tile's character over its colour, sampled at (gu, gv).
 MV_FN float3 mosaicCharacter(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* atlas,
                              MV_THREAD const FrontValues& f, MV_THREAD const MosaicTile& t, float gu, float gv) {
     float cov = 0.0f;
-    if (gu >= 0.0f && gu < 1.0f && gv >= 0.0f && gv < 1.0f) {
-        cov = atlasCov(atlas, p.atlasCell, t.glyph, gu, gv);
-    }
-    return (t.tile + (t.ink - t.tile) * cov) * f.fl;
+    if (mosaicGlyphInside(gu, gv)) cov = atlasCov(atlas, p.atlasCell, t.glyph, gu, gv);
+    return mosaicInked(f, t, cov);
 }
 
 // The style for a pixel whose sampling cell has tile t.
