@@ -1,5 +1,6 @@
-// A value of each sampled cell, made once for a cell row and kept while rows of pixels sample
-// that cell row: one slot per grid column, holding the value of the cell row it was last made for.
+// A value of each sampled cell (or block of pixels), made once for a cell row and kept while
+// rows of pixels sample that cell row: one slot per grid column, holding the value of the cell
+// row it was last made for.
 #ifndef MOLVY_CELL_VALUES_H
 #define MOLVY_CELL_VALUES_H
 

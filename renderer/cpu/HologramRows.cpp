@@ -1,7 +1,8 @@
-// Hologram over rows: a block's column, draw and noise colour are made once per block and row
-// rather than once per pixel.
+// Hologram over rows: a block's column, draw and noise colour are made once per block rather
+// than once per pixel, and kept while the rows of the block go by.
 #include <vector>
 
+#include "CellValues.h"
 #include "FrontRows.h"
 #include "StyleRows.h"
 
@@ -11,14 +12,16 @@ void hologramRows(const MolvyParams& record, const StyleRowsInputs& in, float* o
     std::vector<int> blockAt(std::size_t(p.width));
     for (int x = 0; x < p.width; ++x) blockAt[x] = hologramBlock(p, x);
     LastValue<int> blockRow;
-    LastValue<float, KeyPair> draw;
-    LastValue<float3, KeyPair> noise;
+    const int blocks = p.width > 0 ? blockAt[p.width - 1] + 1 : 0;
+    CellValues<float> draw(blocks);
+    CellValues<float3> noise(blocks);
     forEachFrontRows(p, in, out, y0, y1, [&](const FrontValues& f) {
         const float L = hologramLuma(p, f);
-        const KeyPair b{blockAt[f.x], blockRow.get(f.y, [&] { return hologramBlock(p, f.y); })};
+        const int sx = blockAt[f.x];
+        const int sy = blockRow.get(f.y, [&] { return hologramBlock(p, f.y); });
         float3 g = hologramDim(f);
-        if (draw.get(b, [&] { return hologramDraw(p, b.a, b.b); }) < L * p.sparkleAmount) {
-            g = hologramSparkle(p, f, L, noise.get(b, [&] { return hologramNoise(b.a, b.b, p.seed); }));
+        if (draw.get(sx, sy, [&] { return hologramDraw(p, sx, sy); }) < L * p.sparkleAmount) {
+            g = hologramSparkle(p, f, L, noise.get(sx, sy, [&] { return hologramNoise(sx, sy, p.seed); }));
         }
         return mainPassBack(p, f, g * f.fl);
     });
