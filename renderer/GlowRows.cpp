@@ -32,9 +32,10 @@ __attribute__((target_clones("avx2", "default"))) void blurRowBlocks(const RowTa
                                                                      int n)
 {
     constexpr int kBlock = 8;  // sums in flight: enough to hide the latency of the adds
-    auto finish = [&](float* o, Floats8 acc) {
-        acc = acc / wsum;
-        __builtin_memcpy(o, &acc, sizeof acc);
+    // By reference: a vector passed by value would change the call ABI without AVX.
+    auto finish = [&](float* o, const Floats8& acc) {
+        const Floats8 b = acc / wsum;
+        __builtin_memcpy(o, &b, sizeof b);
         o[3] = 1.0f;
         o[7] = 1.0f;
     };
