@@ -78,6 +78,15 @@ void release(void*) {}
 void acquire(void*) {}
 #endif
 
+struct AcquireOnExit {
+    void* addr;
+    ~AcquireOnExit() { acquire(addr); }
+};
+struct ReleaseOnExit {
+    void* addr;
+    ~ReleaseOnExit() { release(addr); }
+};
+
 }  // namespace
 
 struct FrameThreads::Arena {
@@ -114,16 +123,17 @@ void FrameThreads::forRanges(std::ptrdiff_t count, std::ptrdiff_t grain,
     char handOut = 0, handBack = 0;
     release(&handOut);
     {
+        // The edges hold when a body throws, too: oneTBB waits for every running body first.
+        const AcquireOnExit back{&handBack};
         const SanitizerIgnore scheduler;
         arena_->arena.execute([&] {
             tbb::parallel_for(tbb::blocked_range<std::ptrdiff_t>(0, count, grain),
                               [&](const tbb::blocked_range<std::ptrdiff_t>& r) {
                                   const SanitizerWatch task;
                                   acquire(&handOut);
+                                  const ReleaseOnExit done{&handBack};
                                   body(r.begin(), r.end());
-                                  release(&handBack);
                               });
         });
     }
-    acquire(&handBack);
 }

@@ -147,7 +147,7 @@ TEST(SplitBlends, EchoAndMaskGiveTheOneThreadPicture) {
 // Ranges cover the whole once, on at most the threads asked for, more than one of them when
 // asked for more; the threads are gone when the FrameThreads is.
 TEST(FrameThreads, RangesOnAtMostTheThreadsAskedForAndNoneLeftAfter) {
-    const int before = processThreads();
+    const int before = processThreadsBeforeAnyWork();
     for (int n : {1, 2, 3, 7}) {
         std::vector<std::atomic<int>> visits(1000);
         std::mutex m;
@@ -177,24 +177,24 @@ TEST(FrameThreads, RangesOnAtMostTheThreadsAskedForAndNoneLeftAfter) {
         if (n > 1) {
             EXPECT_TRUE(secondThread) << n << " threads";
         }
-        EXPECT_EQ(processThreads(), before) << "after " << n << " threads";
+        EXPECT_EQ(processThreadsSettledTo(before), before) << "after " << n << " threads";
     }
 }
 
 TEST(FrameThreads, ARenderLeavesNoThreadBehind) {
-    const int before = processThreads();
+    const int before = processThreadsBeforeAnyWork();
     MolvyParams p = busyRecord(kStyleParticleField);
     glowOn(p);
     const std::vector<float> src = makeNoiseFrame(kW, kH);
     std::vector<float> out(src.size());
     OrvaneMolvy_RenderCPU(p, src.data(), nullptr, out.data(), FrameThreads(7));
-    EXPECT_EQ(processThreads(), before);
+    EXPECT_EQ(processThreadsSettledTo(before), before);
 }
 
 // Two frames split at once from two threads, each with its own FrameThreads, as two renders of
 // a host may be: both pictures right, and no thread left once both are done.
 TEST(FrameThreads, TwoAtOnceFromTwoThreads) {
-    const int before = processThreads();
+    const int before = processThreadsBeforeAnyWork();
     MolvyParams p = busyRecord(kStyleMosaic);
     sortAll(p);
     glowOn(p);
@@ -209,7 +209,7 @@ TEST(FrameThreads, TwoAtOnceFromTwoThreads) {
     other.join();
     EXPECT_EQ(firstDifference(alone, a), -1);
     EXPECT_EQ(firstDifference(alone, b), -1);
-    EXPECT_EQ(processThreads(), before);
+    EXPECT_EQ(processThreadsSettledTo(before), before);
 }
 
 TEST(FrameThreads, AnExceptionInARangeReachesTheCaller) {
