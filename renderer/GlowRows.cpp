@@ -24,57 +24,65 @@ struct RowTaps {
 // are moved in and out with memcpy, as rows hold no such alignment.
 typedef float Floats8 __attribute__((vector_size(32)));
 
-// out = the blurred row of n floats (whole pixels, n a multiple of 8): each float's tap sum
-// from 0 and in tap order, divided by the weight sum, alpha 1, as glowBlurStep writes it. A
-// block's sums stay in registers through all the taps, so a tap costs one load, one multiply
-// and one add per eight floats.
-__attribute__((target_clones("avx2", "default"))) void blurRowBlocks(const RowTaps& taps, float wsum, float* out,
-                                                                     int n)
+// The tap sums of blocks of eight vectors of the row, from 0 and in tap order, divided by the
+// weight sum, alpha 1, as glowBlurStep writes them; then of single vectors. A block's sums stay
+// in registers through all the taps, so a tap costs one load, one multiply and one add per
+// vector. Returns how many of the n floats it wrote: all but fewer than one vector's worth.
+inline __attribute__((always_inline)) int blurVectors(const RowTaps& taps, float wsum, float* out, int n)
 {
+    constexpr int kLanes = 8;
     constexpr int kBlock = 8;  // sums in flight: enough to hide the latency of the adds
-    // By reference: a vector passed by value would change the call ABI without AVX.
-    auto finish = [&](float* o, const Floats8& acc) {
-        const Floats8 b = acc / wsum;
-        __builtin_memcpy(o, &b, sizeof b);
-        o[3] = 1.0f;
-        o[7] = 1.0f;
-    };
     int i = 0;
-    for (; i + 8 * kBlock <= n; i += 8 * kBlock) {
+    for (; i + kBlock * kLanes <= n; i += kBlock * kLanes) {
         Floats8 acc[kBlock] = {};
         for (int t = 0; t < taps.count; ++t) {
             const float* a = taps.in[t] + i;
             const float w = taps.w[t];
             for (int j = 0; j < kBlock; ++j) {
                 Floats8 v;
-                __builtin_memcpy(&v, a + 8 * j, sizeof v);
+                __builtin_memcpy(&v, a + kLanes * j, sizeof v);
                 acc[j] = acc[j] + w * v;
             }
         }
-        for (int j = 0; j < kBlock; ++j) finish(out + i + 8 * j, acc[j]);
+        for (int j = 0; j < kBlock; ++j) {
+            const Floats8 q = acc[j] / wsum;
+            __builtin_memcpy(out + i + kLanes * j, &q, sizeof q);
+        }
     }
-    for (; i < n; i += 8) {
+    for (; i + kLanes <= n; i += kLanes) {
         Floats8 acc = {};
         for (int t = 0; t < taps.count; ++t) {
             Floats8 v;
             __builtin_memcpy(&v, taps.in[t] + i, sizeof v);
             acc = acc + taps.w[t] * v;
         }
-        finish(out + i, acc);
+        const Floats8 q = acc / wsum;
+        __builtin_memcpy(out + i, &q, sizeof q);
     }
+    for (int k = 3; k < i; k += 4) out[k] = 1.0f;
+    return i;
 }
 
-// The same for any n of whole pixels.
+// Chosen at the call rather than through an ifunc, whose resolver would run before a
+// sanitizer's runtime is up.
+__attribute__((target("avx2"))) int blurVectorsAvx2(const RowTaps& taps, float wsum, float* out, int n)
+{
+    return blurVectors(taps, wsum, out, n);
+}
+
+int blurVectorsPlain(const RowTaps& taps, float wsum, float* out, int n) { return blurVectors(taps, wsum, out, n); }
+
+// out = the blurred row of n floats (whole pixels): whole vectors first, then pixel by pixel.
 void blurRow(const RowTaps& taps, float wsum, float* out, int n)
 {
-    const int n8 = n & ~7;
-    blurRowBlocks(taps, wsum, out, n8);
-    if (n8 == n) return;
-    float acc[4] = {};
-    for (int t = 0; t < taps.count; ++t)
-        for (int c = 0; c < 4; ++c) acc[c] = acc[c] + taps.w[t] * taps.in[t][n8 + c];
-    for (int c = 0; c < 3; ++c) out[n8 + c] = acc[c] / wsum;
-    out[n8 + 3] = 1.0f;
+    int i = __builtin_cpu_supports("avx2") ? blurVectorsAvx2(taps, wsum, out, n) : blurVectorsPlain(taps, wsum, out, n);
+    for (; i < n; i += 4) {
+        float acc[4] = {};
+        for (int t = 0; t < taps.count; ++t)
+            for (int c = 0; c < 4; ++c) acc[c] = acc[c] + taps.w[t] * taps.in[t][i + c];
+        for (int c = 0; c < 3; ++c) out[i + c] = acc[c] / wsum;
+        out[i + 3] = 1.0f;
+    }
 }
 
 RowTaps rowTaps(const GlowSpread& s)
