@@ -51,7 +51,7 @@ import re
 times = {}
 for path in sys.argv[1:]:
     for b in json.load(open(path))["benchmarks"]:
-        m = re.match(r"^Threads/(.+)/(\d+)$", b["name"])
+        m = re.match(r"^Threads/(.+)/(\d+)(/real_time)?$", b["name"])
         if m and not b.get("error_occurred"):
             times.setdefault(m.group(1), {})[int(m.group(2))] = b["s_per_frame"] * 1e3
 copy = times.pop("Copy", {})
