@@ -20,37 +20,67 @@ struct RowTaps {
     int count;
 };
 
-// Four more taps for n running sums, one after the other for each sum, so that a sum is
-// loaded and stored once for four taps.
-void addFourTaps(float* __restrict sum, const RowTaps& taps, int t, int n)
+// Eight floats that go through the adds together; plain SSE pairs where AVX is missing. They
+// are moved in and out with memcpy, as rows hold no such alignment.
+typedef float Floats8 __attribute__((vector_size(32)));
+
+// The tap sums of blocks of eight vectors of the row, from 0 and in tap order, divided by the
+// weight sum, alpha 1, as glowBlurStep writes them; then of single vectors. A block's sums stay
+// in registers through all the taps, so a tap costs one load, one multiply and one add per
+// vector. Returns how many of the n floats it wrote: all but fewer than one vector's worth.
+inline __attribute__((always_inline)) int blurVectors(const RowTaps& taps, float wsum, float* out, int n)
 {
-    const float* __restrict a = taps.in[t];
-    const float* __restrict b = taps.in[t + 1];
-    const float* __restrict c = taps.in[t + 2];
-    const float* __restrict d = taps.in[t + 3];
-    const float wa = taps.w[t], wb = taps.w[t + 1], wc = taps.w[t + 2], wd = taps.w[t + 3];
-    for (int i = 0; i < n; ++i) sum[i] = (((sum[i] + wa * a[i]) + wb * b[i]) + wc * c[i]) + wd * d[i];
+    constexpr int kLanes = 8;
+    constexpr int kBlock = 8;  // sums in flight: enough to hide the latency of the adds
+    int i = 0;
+    for (; i + kBlock * kLanes <= n; i += kBlock * kLanes) {
+        Floats8 acc[kBlock] = {};
+        for (int t = 0; t < taps.count; ++t) {
+            const float* a = taps.in[t] + i;
+            const float w = taps.w[t];
+            for (int j = 0; j < kBlock; ++j) {
+                Floats8 v;
+                __builtin_memcpy(&v, a + kLanes * j, sizeof v);
+                acc[j] = acc[j] + w * v;
+            }
+        }
+        for (int j = 0; j < kBlock; ++j) {
+            const Floats8 q = acc[j] / wsum;
+            __builtin_memcpy(out + i + kLanes * j, &q, sizeof q);
+        }
+    }
+    for (; i + kLanes <= n; i += kLanes) {
+        Floats8 acc = {};
+        for (int t = 0; t < taps.count; ++t) {
+            Floats8 v;
+            __builtin_memcpy(&v, taps.in[t] + i, sizeof v);
+            acc = acc + taps.w[t] * v;
+        }
+        const Floats8 q = acc / wsum;
+        __builtin_memcpy(out + i, &q, sizeof q);
+    }
+    for (int k = 3; k < i; k += 4) out[k] = 1.0f;
+    return i;
 }
 
-void addTap(float* __restrict sum, const RowTaps& taps, int t, int n)
+// Chosen at the call rather than through an ifunc, whose resolver would run before a
+// sanitizer's runtime is up.
+__attribute__((target("avx2"))) int blurVectorsAvx2(const RowTaps& taps, float wsum, float* out, int n)
 {
-    const float* __restrict a = taps.in[t];
-    const float wa = taps.w[t];
-    for (int i = 0; i < n; ++i) sum[i] = sum[i] + wa * a[i];
+    return blurVectors(taps, wsum, out, n);
 }
 
-// out = the blurred row of n floats (whole pixels): the tap sums from 0, divided by the
-// weight sum, alpha 1, as glowBlurStep writes it.
+int blurVectorsPlain(const RowTaps& taps, float wsum, float* out, int n) { return blurVectors(taps, wsum, out, n); }
+
+// out = the blurred row of n floats (whole pixels): whole vectors first, then pixel by pixel.
 void blurRow(const RowTaps& taps, float wsum, float* out, int n)
 {
-    std::fill(out, out + n, 0.0f);
-    int t = 0;
-    for (; t + 4 <= taps.count; t += 4) addFourTaps(out, taps, t, n);
-    for (; t < taps.count; ++t) addTap(out, taps, t, n);
-    for (int i = 0; i < n; i += 4) {
-        out[i] = out[i] / wsum;
-        out[i + 1] = out[i + 1] / wsum;
-        out[i + 2] = out[i + 2] / wsum;
+    int i = __builtin_cpu_supports("avx2") ? blurVectorsAvx2(taps, wsum, out, n) : blurVectorsPlain(taps, wsum, out, n);
+    for (; i < n; i += 4) {
+        float acc[4] = {};
+        for (int t = 0; t < taps.count; ++t)
+            for (int c = 0; c < 4; ++c) acc[c] = acc[c] + taps.w[t] * taps.in[t][i + c];
+        for (int c = 0; c < 3; ++c) out[i + c] = acc[c] / wsum;
         out[i + 3] = 1.0f;
     }
 }

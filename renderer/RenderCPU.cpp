@@ -11,6 +11,7 @@
 #include "FrameThreads.h"
 #include "GlowRows.h"
 #include "ScratchBuffer.h"
+#include "cpu/StyleRows.h"
 #include "passes/Glow.h"
 #include "passes/MainPass.h"
 #include "passes/PixelSort.h"
@@ -86,27 +87,6 @@ void forEachPixel(const MolvyParams& p, Span rows, PixelStep step)
         for (int x = 0; x < p.width; ++x) step(x, y);
 }
 
-// Writes pixel(f) for every pixel with the effect on, row by row and output cell by output cell,
-// working out the front's frame, row and cell values once each.
-template <typename StyledPixel>
-void forEachFront(const MolvyParams& p, Span rows, const float* input, const float* grid, float* out,
-                  StyledPixel pixel)
-{
-    const FrontFrame fr = frontFrame(p);
-    for (int y = rows.begin; y < rows.end; ++y) {
-        const FrontRow r = frontRow(p, fr, y);
-        for (int cxOut = 0; cxOut < fr.gridW; ++cxOut) {
-            const FrontShift s = frontShift(p, fr, r, cxOut);
-            const int x0 = cxOut * fr.cell;
-            const int x1 = x0 + std::min(fr.cell, p.width - x0);
-            for (int x = x0; x < x1; ++x) {
-                const FrontValues f = mainPassFrontAt(p, fr, r, s, input, grid, x);
-                writePx(out, x, y, p.width, pixel(f));
-            }
-        }
-    }
-}
-
 // Particle Field: every pixel of a cell visits the same nine emitters, so each cell's emitter
 // is made once per frame and the pixels only add up their light.
 void makeEmitterRows(const MolvyParams& p, const GridSize& g, const float* grid, ParticleEmitterState* emitters,
@@ -117,30 +97,6 @@ void makeEmitterRows(const MolvyParams& p, const GridSize& g, const float* grid,
         for (int cx = 0; cx < g.w; ++cx)
             emitters[std::size_t(y) * g.w + cx] = particleEmitterState(p, grid, g.cell, g.w, g.h, cx, y, phase);
 }
-
-// The value made for the last key asked for: neighbouring pixels mostly share their sampling
-// cell or their row, so a value of either is made once for each run of pixels that share it.
-template <typename Value>
-class LastValue {
-public:
-    template <typename Make>
-    const Value& get(int key, Make make)
-    {
-        if (!valid_ || key != key_) {
-            value_ = make();
-            key_ = key;
-            valid_ = true;
-        }
-        return value_;
-    }
-
-private:
-    bool valid_ = false;
-    int key_ = 0;
-    Value value_{};
-};
-
-int sampledCell(const FrontValues& f) { return f.cy * f.gridW + f.cx; }
 
 // What the main pass reads besides the record: the pass input, the cell grid, the words and,
 // for Particle Field, the emitters of every cell.
@@ -163,41 +119,7 @@ void mainPassRows(const MolvyParams& p, const MainPassInputs& in, float* out, Sp
         });
         return;
     }
-    switch (p.styleMode) {
-    case kStyleParticleField:
-        forEachFront(p, rows, input, grid, out, [&](const FrontValues& f) {
-            return mainPassBack(p, f, styleParticleFieldFromStates(p, in.emitters, f));
-        });
-        return;
-    case kStyleWordStream: {
-        LastValue<int> letter;
-        forEachFront(p, rows, input, grid, out, [&](const FrontValues& f) {
-            const int l = letter.get(sampledCell(f), [&] { return wordStreamLetter(p, words, f.cx, f.cy); });
-            return mainPassBack(p, f, styleWordStreamLetter(p, grid, kAtlasData, f, l));
-        });
-        return;
-    }
-    case kStyleMosaic: {
-        LastValue<MosaicTile> tile;
-        forEachFront(p, rows, input, grid, out, [&](const FrontValues& f) {
-            const MosaicTile& t =
-                tile.get(sampledCell(f), [&] { return mosaicTile(p, grid, f.cx, f.cy, f.gridW, f.gridH, f.nlev); });
-            return mainPassBack(p, f, styleMosaicTile(p, kAtlasData, f, t));
-        });
-        return;
-    }
-    case kStyleSpectralCrt: {
-        LastValue<float> tear;
-        forEachFront(p, rows, input, grid, out, [&](const FrontValues& f) {
-            const float t = tear.get(f.y, [&] { return crtBandShift(p, crtBand(p, f.y)); });
-            return mainPassBack(p, f, styleSpectralCrtTorn(p, input, f, t));
-        });
-        return;
-    }
-    default:
-        forEachFront(p, rows, input, grid, out,
-                     [&](const FrontValues& f) { return mainPassStyled(p, input, grid, kAtlasData, words, f); });
-    }
+    styleRows(p.styleMode)(p, StyleRowsInputs{input, grid, words, in.emitters}, out, rows.begin, rows.end);
 }
 
 void runMainPass(const FrameThreads& threads, const MolvyParams& p, const GridSize& g, const float* input,

@@ -7,15 +7,24 @@
 #include "Hash.h"
 #include "Pixel.h"
 
+// The texel side of the table as a record's atlasCell asks for it, held inside the table.
+MV_FN int atlasSide(int atlasCell) { return clamp(atlasCell, 1, int(kAtlasSide)); }
+
+// The texel column (or row) at uu (or vv) of a character of side texels.
+MV_FN int atlasTexel(float uu, int side) { return clamp(toInt(uu * float(side)), 0, side - 1); }
+
+// Texel (col, row) of character gidx, the index held inside the table.
+MV_FN float atlasTexelCov(MV_DEVICE const float* atlas, int side, int gidx, int col, int row) {
+    int g = clamp(gidx, 0, int(kAtlasChars) - 1);
+    return atlas[(g * side + row) * side + col];
+}
+
 // Coverage of character gidx at (uu, vv) of a cell, uu across and vv down, normally in [0, 1).
 // The texel side and the character index are held inside the table, so a record whose atlas
 // fields are out of range reads some texel of the table rather than memory beyond it.
 MV_FN float atlasCov(MV_DEVICE const float* atlas, int atlasCell, int gidx, float uu, float vv) {
-    int side = clamp(atlasCell, 1, int(kAtlasSide));
-    int g = clamp(gidx, 0, int(kAtlasChars) - 1);
-    int col = clamp(toInt(uu * float(side)), 0, side - 1);
-    int row = clamp(toInt(vv * float(side)), 0, side - 1);
-    return atlas[(g * side + row) * side + col];
+    int side = atlasSide(atlasCell);
+    return atlasTexelCov(atlas, side, gidx, atlasTexel(uu, side), atlasTexel(vv, side));
 }
 
 // Atlas character of text code `code`, clamped into the text pack.
@@ -41,11 +50,18 @@ MV_FN int wordLetter(MV_DEVICE const int* words, int slot, int i) {
     return words[slot * int(kWordSlotInts) + 1 + i];
 }
 
-// Coverage of a letter filling the whole cell at (u, v); a negative letter draws nothing.
+// Texel (col, row) of a letter filling the whole cell, glyph its character (textGlyph); a
+// negative letter draws nothing.
+MV_FN float letterTexelCov(MV_DEVICE const float* atlas, int side, int letter, int glyph, int col, int row) {
+    if (letter < 0) return 0.0f;
+    return atlasTexelCov(atlas, side, glyph, col, row);
+}
+
+// Coverage of a letter filling the whole cell at (u, v).
 MV_FN float letterCov(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* atlas, int letter, float u,
                       float v) {
-    if (letter < 0) return 0.0f;
-    return atlasCov(atlas, p.atlasCell, textGlyph(p, letter), u, v);
+    int side = atlasSide(p.atlasCell);
+    return letterTexelCov(atlas, side, letter, textGlyph(p, letter), atlasTexel(u, side), atlasTexel(v, side));
 }
 
 #endif

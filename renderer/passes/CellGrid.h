@@ -86,20 +86,46 @@ MV_FN float3 pickFg(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* gri
     return fg;
 }
 
+// Where a position px falls between cell centres along one axis: the cell of the centre below
+// it and the fraction of the way to the next.
+struct GridAxis {
+    int c0;
+    float t;
+};
+
+MV_FN GridAxis gridAxis(float px, int cell) {
+    float fx = px / float(cell) - 0.5f;
+    GridAxis a;
+    a.c0 = floorToInt(fx);
+    a.t = fx - floor(fx);
+    return a;
+}
+
+// The lumas of the four cells (cx0, cy0) to (cx0 + 1, cy0 + 1); beyond the grid the border holds.
+struct GridLumas {
+    float l00, l10, l01, l11;
+};
+
+MV_FN GridLumas gridLumas(MV_DEVICE const float* grid, int cx0, int cy0, int gridW, int gridH) {
+    GridLumas l;
+    l.l00 = cellLuma(grid, cx0, cy0, gridW, gridH);
+    l.l10 = cellLuma(grid, cx0 + 1, cy0, gridW, gridH);
+    l.l01 = cellLuma(grid, cx0, cy0 + 1, gridW, gridH);
+    l.l11 = cellLuma(grid, cx0 + 1, cy0 + 1, gridW, gridH);
+    return l;
+}
+
+MV_FN float gridLumaMix(MV_THREAD const GridLumas& l, float tx, float ty) {
+    return mix(mix(l.l00, l.l10, tx), mix(l.l01, l.l11, tx), ty);
+}
+
 // Cell lumas interpolated between cell centres; beyond the outer centres the border lumas hold.
 MV_FN float gridLumaBilinear(MV_DEVICE const float* grid, float px, float py, int cell, int gridW,
                              int gridH) {
-    float fx = px / float(cell) - 0.5f;
-    float fy = py / float(cell) - 0.5f;
-    int cx0 = floorToInt(fx);
-    int cy0 = floorToInt(fy);
-    float tx = fx - floor(fx);
-    float ty = fy - floor(fy);
-    float l00 = cellLuma(grid, cx0, cy0, gridW, gridH);
-    float l10 = cellLuma(grid, cx0 + 1, cy0, gridW, gridH);
-    float l01 = cellLuma(grid, cx0, cy0 + 1, gridW, gridH);
-    float l11 = cellLuma(grid, cx0 + 1, cy0 + 1, gridW, gridH);
-    return mix(mix(l00, l10, tx), mix(l01, l11, tx), ty);
+    GridAxis ax = gridAxis(px, cell);
+    GridAxis ay = gridAxis(py, cell);
+    GridLumas l = gridLumas(grid, ax.c0, ay.c0, gridW, gridH);
+    return gridLumaMix(l, ax.t, ay.t);
 }
 
 #endif

@@ -37,8 +37,15 @@ MV_FN float connectionCov(MV_CONSTANT const MolvyParams& p, MV_DEVICE const floa
     return conn;
 }
 
-MV_FN float3 cellTail(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid, MV_THREAD const FrontValues& f,
-                      float cov) {
+// The foreground colour of the sampled cell before the boost: the same for every pixel of it.
+MV_FN float3 cellTailInk(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,
+                         MV_THREAD const FrontValues& f) {
+    return pickFg(p, grid, f.cellAvg, f.cx, f.cy, f.gridW, f.cell, f.bq);
+}
+
+// cellTail with the cell's ink (cellTailInk) made beforehand.
+MV_FN float3 cellTailWithInk(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,
+                             MV_THREAD const FrontValues& f, float cov, float3 ink) {
     // The window hides only the shape; links and the boost dither still show.
     if (f.bq < p.levelMin - 0.001f || f.bq > p.levelMax + 0.001f) cov = 0.0f;
     float finalCov = cov;
@@ -50,8 +57,13 @@ MV_FN float3 cellTail(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* g
         finalCov = max(finalCov, float((f.gx + f.gy) & 1));
         boostMul = 1.0f + p.boostAmount * (f.val - p.boostThresh) / max(1.0f - p.boostThresh, 0.001f);
     }
-    float3 fg = pickFg(p, grid, f.cellAvg, f.cx, f.cy, f.gridW, f.cell, f.bq) * boostMul;
+    float3 fg = ink * boostMul;
     return (f.bg + (fg - f.bg) * finalCov) * f.fl;
+}
+
+MV_FN float3 cellTail(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid, MV_THREAD const FrontValues& f,
+                      float cov) {
+    return cellTailWithInk(p, grid, f, cov, cellTailInk(p, grid, f));
 }
 
 #endif

@@ -41,17 +41,20 @@ MV_FN float molvyCoverage(int pack, float u, float v, float b, float aa) {
     }
 }
 
-MV_FN float3 styleClassicGrid(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,
-                              MV_DEVICE const float* atlas, MV_THREAD const FrontValues& f) {
-    float cov;
+// The shape's coverage at (u, v) of a cell at level bq: an atlas character or a procedural shape.
+MV_FN float classicGridCoverage(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* atlas, float bq, float u,
+                                float v, float aa) {
     if (p.pack >= 7) {
         // Rounds halves up: the product is never negative. Level 0 shows the pack's first character.
-        int idx = toInt(f.bq * float(max(p.atlasCount, 1) - 1) + 0.5f);
-        cov = atlasCov(atlas, p.atlasCell, packGlyph(p, idx), f.u, f.v);
-    } else {
-        cov = molvyCoverage(p.pack, f.u, f.v, f.bq, f.aa);
+        int idx = toInt(bq * float(max(p.atlasCount, 1) - 1) + 0.5f);
+        return atlasCov(atlas, p.atlasCell, packGlyph(p, idx), u, v);
     }
-    return cellTail(p, grid, f, cov);
+    return molvyCoverage(p.pack, u, v, bq, aa);
+}
+
+MV_FN float3 styleClassicGrid(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,
+                              MV_DEVICE const float* atlas, MV_THREAD const FrontValues& f) {
+    return cellTail(p, grid, f, classicGridCoverage(p, atlas, f.bq, f.u, f.v, f.aa));
 }
 
 #endif

@@ -15,18 +15,76 @@
 #include "SpectralCrt.h"
 #include "ParticleField.h"
 
-// The front of pixel x of row r, inside output cell s.cxOut == x / fr.cell.
-MV_FN FrontValues mainPassFrontAt(MV_CONSTANT const MolvyParams& p, MV_THREAD const FrontFrame& fr,
-                                  MV_THREAD const FrontRow& r, MV_THREAD const FrontShift& s,
-                                  MV_DEVICE const float* src, MV_DEVICE const float* grid, int x) {
+// The centre of pixel `offset` of a cell, in cell units: u across, v down.
+MV_FN float cellOffsetUV(int offset, float cellF) { return (float(offset) + 0.5f) / cellF; }
+
+// Where a pixel of output cell s samples along y: the same for every pixel of the cell in row r.
+struct FrontSampleRow {
+    int gy, cy;
+    float v;
+};
+
+MV_FN FrontSampleRow frontSampleRow(MV_CONSTANT const MolvyParams& p, MV_THREAD const FrontFrame& fr,
+                                    MV_THREAD const FrontRow& r, MV_THREAD const FrontShift& s) {
+    FrontSampleRow q;
+    q.gy = clamp(floorToInt(float(r.y) + s.dy), 0, p.height - 1);
+    // Undisplaced pixels sample their own cell; that spares the division.
+    q.cy = q.gy == r.y ? r.cyOut : q.gy / fr.cell;
+    q.v = cellOffsetUV(q.gy - q.cy * fr.cell, fr.cellF);
+    return q;
+}
+
+// Where pixel x of output cell s samples along x.
+struct FrontSampleColumn {
+    int gx, cx;
+    float u;
+};
+
+MV_FN FrontSampleColumn frontSampleColumn(MV_CONSTANT const MolvyParams& p, MV_THREAD const FrontFrame& fr,
+                                          MV_THREAD const FrontShift& s, int x) {
+    FrontSampleColumn q;
+    q.gx = clamp(floorToInt(float(x) + s.dx), 0, p.width - 1);
+    q.cx = q.gx == x ? s.cxOut : q.gx / fr.cell;
+    q.u = cellOffsetUV(q.gx - q.cx * fr.cell, fr.cellF);
+    return q;
+}
+
+// What the front reads of the sampled cell (cx, cy): its mean colour, value and level.
+struct FrontCell {
+    float3 cellAvg;
+    float val, bq;
+};
+
+// The level of value val among nlev: floor(val * nlev), at most nlev - 1, over nlev - 1.
+MV_FN float frontLevel(float val, int nlev) {
+    float nl = float(nlev);
+    float bq = floor(val * nl);
+    if (bq > nl - 1.0f) bq = nl - 1.0f;
+    return bq / (nl - 1.0f);
+}
+
+MV_FN FrontCell frontCell(MV_CONSTANT const MolvyParams& p, MV_THREAD const FrontFrame& fr,
+                          MV_DEVICE const float* grid, int cx, int cy) {
+    FrontCell c;
+    int gi = (cy * fr.gridW + cx) * 4;
+    c.cellAvg = make_float3(grid[gi], grid[gi + 1], grid[gi + 2]);
+    float val = p.inputMode == 1 ? grid[gi + 3] : luma3(c.cellAvg);
+    if (p.invert != 0) val = 1.0f - val;
+    c.val = clamp(val, 0.0f, 1.0f);
+    c.bq = frontLevel(c.val, fr.nlev);
+    return c;
+}
+
+// The front of pixel x of row r inside output cell s.cxOut == x / fr.cell, from its parts.
+MV_FN FrontValues frontValuesOf(MV_THREAD const FrontFrame& fr, MV_THREAD const FrontRow& r,
+                                MV_THREAD const FrontShift& s, int x, float4 orig,
+                                MV_THREAD const FrontSampleColumn& col, MV_THREAD const FrontSampleRow& row,
+                                MV_THREAD const FrontCell& c) {
     FrontValues f;
-    int W = p.width;
-    int H = p.height;
-    int cell = fr.cell;
     f.x = x;
     f.y = r.y;
-    f.orig = readPx(src, x, r.y, W, H);
-    f.cell = cell;
+    f.orig = orig;
+    f.cell = fr.cell;
     f.nlev = fr.nlev;
     f.gridW = fr.gridW;
     f.gridH = fr.gridH;
@@ -35,25 +93,28 @@ MV_FN FrontValues mainPassFrontAt(MV_CONSTANT const MolvyParams& p, MV_THREAD co
     f.dx = s.dx;
     f.dy = s.dy;
     f.fl = fr.fl;
-    f.gx = clamp(floorToInt(float(x) + f.dx), 0, W - 1);
-    f.gy = clamp(floorToInt(float(r.y) + f.dy), 0, H - 1);
-    // Undisplaced pixels sample their own cell; that spares the divisions.
-    f.cx = f.gx == x ? s.cxOut : f.gx / cell;
-    f.cy = f.gy == r.y ? r.cyOut : f.gy / cell;
-    int gi = (f.cy * f.gridW + f.cx) * 4;
-    f.cellAvg = make_float3(grid[gi], grid[gi + 1], grid[gi + 2]);
-    float val = p.inputMode == 1 ? grid[gi + 3] : luma3(f.cellAvg);
-    if (p.invert != 0) val = 1.0f - val;
-    f.val = clamp(val, 0.0f, 1.0f);
-    float nl = float(f.nlev);
-    float bq = floor(f.val * nl);
-    if (bq > nl - 1.0f) bq = nl - 1.0f;
-    f.bq = bq / (nl - 1.0f);
-    f.u = (float(f.gx - f.cx * cell) + 0.5f) / fr.cellF;
-    f.v = (float(f.gy - f.cy * cell) + 0.5f) / fr.cellF;
+    f.gx = col.gx;
+    f.gy = row.gy;
+    f.cx = col.cx;
+    f.cy = row.cy;
+    f.cellAvg = c.cellAvg;
+    f.val = c.val;
+    f.bq = c.bq;
+    f.u = col.u;
+    f.v = row.v;
     f.aa = fr.aa;
     f.bg = fr.bg;
     return f;
+}
+
+// The front of pixel x of row r, inside output cell s.cxOut == x / fr.cell.
+MV_FN FrontValues mainPassFrontAt(MV_CONSTANT const MolvyParams& p, MV_THREAD const FrontFrame& fr,
+                                  MV_THREAD const FrontRow& r, MV_THREAD const FrontShift& s,
+                                  MV_DEVICE const float* src, MV_DEVICE const float* grid, int x) {
+    FrontSampleColumn col = frontSampleColumn(p, fr, s, x);
+    FrontSampleRow row = frontSampleRow(p, fr, r, s);
+    FrontCell c = frontCell(p, fr, grid, col.cx, row.cy);
+    return frontValuesOf(fr, r, s, x, readPx(src, x, r.y, p.width, p.height), col, row, c);
 }
 
 MV_FN FrontValues mainPassFront(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src,

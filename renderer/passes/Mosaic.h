@@ -69,6 +69,7 @@ struct MosaicTile {
     float bval, bbq;
     int glyph;       // the atlas character it carries
     float3 ink;      // and that character's colour
+    float3 tile;     // the tile's own pale colour
 };
 
 MV_FN MosaicTile mosaicTile(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid, int cx, int cy,
@@ -86,35 +87,72 @@ MV_FN MosaicTile mosaicTile(MV_CONSTANT const MolvyParams& p, MV_DEVICE const fl
     t.bbq = min(floor(t.bval * nl), nl - 1.0f) / (nl - 1.0f);
     t.glyph = mosaicGlyph(p, t.bcx, t.bcy);
     t.ink = mosaicInk(p, t.bcx, t.bcy, t.bavg);
+    float3 pale = make_float3(0.93f, 0.94f, 0.96f);
+    t.tile = t.bavg + (pale - t.bavg) * (0.55f + 0.25f * t.bval);
     return t;
+}
+
+// Whether tile t lies outside the level window, where only the background and a dot show.
+MV_FN bool mosaicHidden(MV_CONSTANT const MolvyParams& p, MV_THREAD const MosaicTile& t) {
+    return t.bbq < p.levelMin - 0.001f || t.bbq > p.levelMax + 0.001f;
+}
+
+MV_FN float3 mosaicDot(MV_CONSTANT const MolvyParams& p, MV_THREAD const FrontValues& f) {
+    float dotc = (f.gx % f.cell < 2 && f.gy % f.cell < 2) ? 0.10f : 0.0f;
+    return make_float3(p.bgR + dotc, p.bgG + dotc, p.bgB + dotc) * f.fl;
+}
+
+// The sampling pixel's place in tile t: its offsets from the tile's first pixel and the
+// tile's side, in pixels. bcx * cell <= gx, so the offsets stay small; the side goes through
+// float, as 4 * cell may not fit an int.
+struct MosaicPlace {
+    float bpx, bpy, bsz;
+};
+
+MV_FN float mosaicSide(MV_THREAD const MosaicTile& t, int cell) { return float(t.size) * float(cell); }
+
+MV_FN MosaicPlace mosaicPlace(MV_THREAD const FrontValues& f, MV_THREAD const MosaicTile& t) {
+    MosaicPlace m;
+    m.bpx = float(f.gx - t.bcx * f.cell);
+    m.bpy = float(f.gy - t.bcy * f.cell);
+    m.bsz = mosaicSide(t, f.cell);
+    return m;
+}
+
+// Distance from offset bp to the nearer end of a tile side of bsz pixels.
+MV_FN float mosaicEdgeAlong(float bp, float bsz) { return min(bp, bsz - 1.0f - bp); }
+
+// Distance to the tile's nearest side, in pixels.
+MV_FN float mosaicEdge(MV_THREAD const MosaicPlace& m) {
+    return min(mosaicEdgeAlong(m.bpx, m.bsz), mosaicEdgeAlong(m.bpy, m.bsz));
+}
+
+// Where the tile's character is sampled at offset bp of a tile of side bsz, along either axis.
+MV_FN float mosaicGlyphAt(float bp, float bsz) { return ((bp + 0.5f) / bsz - 0.5f) * 1.6f + 0.5f; }
+
+// Whether (gu, gv) lies on the character.
+MV_FN bool mosaicGlyphInside(float gu, float gv) { return gu >= 0.0f && gu < 1.0f && gv >= 0.0f && gv < 1.0f; }
+
+// The tile's colour under its character's coverage cov.
+MV_FN float3 mosaicInked(MV_THREAD const FrontValues& f, MV_THREAD const MosaicTile& t, float cov) {
+    return (t.tile + (t.ink - t.tile) * cov) * f.fl;
+}
+
+// The tile's character over its colour, sampled at (gu, gv).
+MV_FN float3 mosaicCharacter(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* atlas,
+                             MV_THREAD const FrontValues& f, MV_THREAD const MosaicTile& t, float gu, float gv) {
+    float cov = 0.0f;
+    if (mosaicGlyphInside(gu, gv)) cov = atlasCov(atlas, p.atlasCell, t.glyph, gu, gv);
+    return mosaicInked(f, t, cov);
 }
 
 // The style for a pixel whose sampling cell has tile t.
 MV_FN float3 styleMosaicTile(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* atlas,
                              MV_THREAD const FrontValues& f, MV_THREAD const MosaicTile& t) {
-    if (t.bbq < p.levelMin - 0.001f || t.bbq > p.levelMax + 0.001f) {
-        float dotc = (f.gx % f.cell < 2 && f.gy % f.cell < 2) ? 0.10f : 0.0f;
-        return make_float3(p.bgR + dotc, p.bgG + dotc, p.bgB + dotc) * f.fl;
-    }
-
-    // bcx * cell <= gx, so the offsets stay small; the side goes through float, as 4 * cell
-    // may not fit an int.
-    float bpx = float(f.gx - t.bcx * f.cell);
-    float bpy = float(f.gy - t.bcy * f.cell);
-    float bsz = float(t.size) * float(f.cell);
-    float edge = min(min(bpx, bsz - 1.0f - bpx), min(bpy, bsz - 1.0f - bpy));
-    if (edge < p.mosaicGap) return f.bg * f.fl;
-
-    float3 pale = make_float3(0.93f, 0.94f, 0.96f);
-    float3 tile = t.bavg + (pale - t.bavg) * (0.55f + 0.25f * t.bval);
-
-    float gu = ((bpx + 0.5f) / bsz - 0.5f) * 1.6f + 0.5f;
-    float gv = ((bpy + 0.5f) / bsz - 0.5f) * 1.6f + 0.5f;
-    float cov = 0.0f;
-    if (gu >= 0.0f && gu < 1.0f && gv >= 0.0f && gv < 1.0f) {
-        cov = atlasCov(atlas, p.atlasCell, t.glyph, gu, gv);
-    }
-    return (tile + (t.ink - tile) * cov) * f.fl;
+    if (mosaicHidden(p, t)) return mosaicDot(p, f);
+    MosaicPlace m = mosaicPlace(f, t);
+    if (mosaicEdge(m) < p.mosaicGap) return f.bg * f.fl;
+    return mosaicCharacter(p, atlas, f, t, mosaicGlyphAt(m.bpx, m.bsz), mosaicGlyphAt(m.bpy, m.bsz));
 }
 
 MV_FN float3 styleMosaic(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,

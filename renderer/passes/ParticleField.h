@@ -127,14 +127,29 @@ MV_FN ParticleEmitterState particleEmitterState(MV_CONSTANT const MolvyParams& p
     return e;
 }
 
-// Light that a lit emitter adds to pixel (x, y): its core and halo at the pixel's centre.
-MV_FN float3 particleLight(MV_CONSTANT const MolvyParams& p, MV_THREAD const ParticleEmitterState& e, int x, int y) {
-    float ddx = float(x) + 0.5f - e.px;
-    float ddy = float(y) + 0.5f - e.py;
+// Offset of pixel coordinate c's centre (x or y) from a particle's centre pc along that axis.
+MV_FN float particleOffset(int c, float pc) { return float(c) + 0.5f - pc; }
+
+// Light that a lit emitter adds to the pixel whose centre lies (ddx, ddy) from the particle's:
+// its core and halo there.
+MV_FN float3 particleLightAt(MV_CONSTANT const MolvyParams& p, MV_THREAD const ParticleEmitterState& e, float ddx,
+                             float ddy) {
     float dist = sqrt(ddx * ddx + ddy * ddy);
     float core = particleCore(p.particleShape, ddx, ddy, dist, e.radius);
     float halo = (1.0f - smoothstep(e.radius, e.haloReach, dist)) * p.particleHalo * 0.35f;
     return e.colour * (core * p.particleOpacity + halo) * e.source * e.survive * e.shimmer;
+}
+
+// Light that a lit emitter adds to pixel (x, y).
+MV_FN float3 particleLight(MV_CONSTANT const MolvyParams& p, MV_THREAD const ParticleEmitterState& e, int x, int y) {
+    return particleLightAt(p, e, particleOffset(x, e.px), particleOffset(y, e.py));
+}
+
+// Whether a bounded emitter's light at offset (ddx, ddy) is a zero: the squared distance reaches
+// the squared cutoff, so the distance itself passes the halo's reach (sqrt rounds monotonically
+// and the cutoff's margin covers the rounding of the squares).
+MV_FN bool particleBeyondReach(MV_THREAD const ParticleEmitterState& e, float ddx, float ddy) {
+    return e.bounded && ddx * ddx + ddy * ddy >= e.cutoff * e.cutoff;
 }
 
 // particleLight, or zero for an emitter that is not lit.
@@ -163,6 +178,9 @@ MV_FN bool particleWindowCell(MV_THREAD const FrontValues& f, int ox, int oy) {
     return pcx >= 0 && pcy >= 0 && pcx < f.gridW && pcy < f.gridH;
 }
 
+// The particles' light acc over the background.
+MV_FN float3 particleFieldOver(MV_THREAD const FrontValues& f, float3 acc) { return (f.bg + acc) * f.fl; }
+
 // The window visits the 3 x 3 cells around the pixel's own, row by row.
 MV_FN float3 styleParticleField(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,
                                 MV_THREAD const FrontValues& f) {
@@ -174,7 +192,13 @@ MV_FN float3 styleParticleField(MV_CONSTANT const MolvyParams& p, MV_DEVICE cons
             acc += particleEmitter(p, grid, f, f.cxOut + ox, f.cyOut + oy, phase);
         }
     }
-    return (f.bg + acc) * f.fl;
+    return particleFieldOver(f, acc);
+}
+
+// Whether a bounded emitter's light misses pixel coordinate c (x or y) along that axis: its
+// centre c + 0.5 lies cutoff or further from the particle's centre pc.
+MV_FN bool particleBeyond(MV_THREAD const ParticleEmitterState& e, int c, float pc) {
+    return e.bounded && fabs(particleOffset(c, pc)) >= e.cutoff;
 }
 
 // The same style from the emitter states of every cell, made once per frame by
@@ -187,12 +211,11 @@ MV_FN float3 styleParticleFieldFromStates(MV_CONSTANT const MolvyParams& p,
         for (int ox = -1; ox <= 1; ++ox) {
             if (!particleWindowCell(f, ox, oy)) continue;
             ParticleEmitterState e = states[(f.cyOut + oy) * f.gridW + f.cxOut + ox];
-            if (e.bounded && (fabs(float(f.x) + 0.5f - e.px) >= e.cutoff || fabs(float(f.y) + 0.5f - e.py) >= e.cutoff))
-                continue;
+            if (particleBeyond(e, f.x, e.px) || particleBeyond(e, f.y, e.py)) continue;
             acc += particleStateLight(p, e, f.x, f.y);
         }
     }
-    return (f.bg + acc) * f.fl;
+    return particleFieldOver(f, acc);
 }
 
 #endif

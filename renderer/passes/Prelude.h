@@ -20,6 +20,7 @@ MV_FN float exp(float x) { return metal::exp(x); }
 MV_FN float sin(float x) { return metal::sin(x); }
 MV_FN float cos(float x) { return metal::cos(x); }
 MV_FN float fmod(float x, float y) { return metal::fmod(x, y); }
+MV_FN float fmodExact(float x, float y) { return metal::fmod(x, y); }
 MV_FN float fabs(float x) { return metal::fabs(x); }
 MV_FN float min(float a, float b) { return metal::fmin(a, b); }
 MV_FN float max(float a, float b) { return metal::fmax(a, b); }
@@ -47,6 +48,25 @@ MV_FN float min(float a, float b) { return b != b ? a : (a < b ? a : b); }
 MV_FN float max(float a, float b) { return b != b ? a : (a > b ? a : b); }
 MV_FN int min(int a, int b) { return a < b ? a : b; }
 MV_FN int max(int a, int b) { return a > b ? a : b; }
+
+// fmod, exact as the C library defines it, but without its slow call where |x / y| < 2^24.
+// There the quotient through y's reciprocal truncates to the true one or one beside it, and
+// x minus a whole multiple of y near x is exact in double, so one step puts the remainder into
+// place exactly. A zero keeps the sign of x.
+MV_FN float fmodExact(float x, float y) {
+    if (!(fabsf(x) < 16777216.0f * fabsf(y)) || !(fabsf(y) <= 3.40282347e38f)) return fmodf(x, y);
+    double dy = fabs(double(y));
+    double r = double(x) - double(int(double(x) * (1.0 / double(y)))) * double(y);
+    if (x >= 0.0f) {
+        if (r < 0.0) r += dy;
+        else if (r >= dy) r -= dy;
+    } else {
+        if (r > 0.0) r -= dy;
+        else if (r <= -dy) r += dy;
+    }
+    float m = float(r);
+    return m == 0.0f ? x * 0.0f : m;
+}
 
 struct float3 {
     float x, y, z;

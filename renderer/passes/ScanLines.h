@@ -14,7 +14,7 @@
 MV_FN float scanLineCoverage(MV_CONSTANT const MolvyParams& p, int gx, float lum) {
     float spacing = float(max(p.lineSpacing, 2));
     float s = float(gx) + p.lineAmp * lum;
-    float m = fmod(s, spacing);
+    float m = fmodExact(s, spacing);
     if (m < 0.0f) m += spacing;
     float dist = min(m, spacing - m);
     float lw = max(p.lineWidth, 0.5f);
@@ -33,9 +33,9 @@ MV_FN float scanLineDigitCoverage(MV_CONSTANT const MolvyParams& p, MV_DEVICE co
     return atlasCov(atlas, p.atlasCell, wrapAdd(p.textOffset, 26 + clamp(digit, 0, 9)), uu, v);
 }
 
-MV_FN float3 styleScanLines(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,
-                            MV_DEVICE const float* atlas, MV_THREAD const FrontValues& f) {
-    float lum = gridLumaBilinear(grid, float(f.gx), float(f.gy), f.cell, f.gridW, f.gridH);
+// The coverage of the lines and the number at f, for the smoothed luma lum at its sampling pixel.
+MV_FN float scanLinesCoverage(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* atlas,
+                              MV_THREAD const FrontValues& f, float lum) {
     if (p.invert != 0) lum = 1.0f - lum;
     lum = clamp(lum, 0.0f, 1.0f);
     float cov = scanLineCoverage(p, f.gx, lum);
@@ -43,8 +43,19 @@ MV_FN float3 styleScanLines(MV_CONSTANT const MolvyParams& p, MV_DEVICE const fl
         float dc = scanLineDigitCoverage(p, atlas, f.cx, f.cy, f.u, f.v);
         cov = max(cov, dc * min(p.boostAmount, 1.0f) * (0.5f + 0.5f * f.val));
     }
-    float3 fg = pickFg(p, grid, f.cellAvg, f.cx, f.cy, f.gridW, f.cell, f.bq);
+    return cov;
+}
+
+// The foreground fg of the sampled cell (pickFg) over the background by the coverage.
+MV_FN float3 scanLinesMix(MV_THREAD const FrontValues& f, float cov, float3 fg) {
     return (f.bg + (fg - f.bg) * clamp(cov, 0.0f, 1.0f)) * f.fl;
+}
+
+MV_FN float3 styleScanLines(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,
+                            MV_DEVICE const float* atlas, MV_THREAD const FrontValues& f) {
+    float lum = gridLumaBilinear(grid, float(f.gx), float(f.gy), f.cell, f.gridW, f.gridH);
+    float cov = scanLinesCoverage(p, atlas, f, lum);
+    return scanLinesMix(f, cov, pickFg(p, grid, f.cellAvg, f.cx, f.cy, f.gridW, f.cell, f.bq));
 }
 
 #endif

@@ -54,20 +54,33 @@ MV_FN float3 crtColour(MV_CONSTANT const MolvyParams& p, float3 rgb, float lum) 
 // Band of rows that row y belongs to.
 MV_FN int crtBand(MV_CONSTANT const MolvyParams& p, int y) { return y / max(p.lineSpacing, 2); }
 
-// The style for a pixel of a row whose band is shifted by tear (crtBandShift).
-MV_FN float3 styleSpectralCrtTorn(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src,
-                                  MV_THREAD const FrontValues& f, float tear) {
+// The row that output row y samples.
+MV_FN int crtRow(MV_CONSTANT const MolvyParams& p, int y) { return roundToInt(float(y) + p.offsetY); }
+
+// The grain of pixel (x, y), shared by the pixel pair x / 2 of the row.
+MV_FN float crtGrain(MV_CONSTANT const MolvyParams& p, int x, int y) {
+    float noise = rnd(x / 2, y, wrapAdd(wrapMul(p.frame, 13), p.seed)) - 0.5f;
+    return noise * p.jitter * 0.20f;
+}
+
+// The style for a pixel of a row whose band is shifted by tear (crtBandShift), which samples
+// row sy (crtRow) and has grain (crtGrain).
+MV_FN float3 styleSpectralCrtAt(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src,
+                                MV_THREAD const FrontValues& f, float tear, int sy, float grain) {
     int sx = roundToInt(float(f.x) + p.offsetX + tear);
-    int sy = roundToInt(float(f.y) + p.offsetY);
     float3 rgb = crtSplitSample(p, src, sx, sy);
     float lum = clamp(luma3(rgb), 0.0f, 1.0f);
     float3 g = crtColour(p, rgb, lum);
-    float noise = rnd(f.x / 2, f.y, wrapAdd(wrapMul(p.frame, 13), p.seed)) - 0.5f;
-    float grain = noise * p.jitter * 0.20f;
     g = g + make_float3(grain, grain, grain);
     // With boostThresh 1 the ramp has no width; smoothstep then gives the full boost at lum 1.
-    float hot = smoothstep(p.boostThresh, 1.0f, lum) * p.boostAmount;
+    // The ramp is finite and never negative, so without a boost the factor is 1 either way.
+    float hot = p.boostAmount == 0.0f ? 0.0f : smoothstep(p.boostThresh, 1.0f, lum) * p.boostAmount;
     return g * (1.0f + hot) * f.fl;
+}
+
+MV_FN float3 styleSpectralCrtTorn(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src,
+                                  MV_THREAD const FrontValues& f, float tear) {
+    return styleSpectralCrtAt(p, src, f, tear, crtRow(p, f.y), crtGrain(p, f.x, f.y));
 }
 
 MV_FN float3 styleSpectralCrt(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src,

@@ -1,6 +1,6 @@
-// The renderer's frame-wide loops (Particle Field from per-cell emitters, the glow blurred a row
-// at a time) against the pass functions run pixel by pixel, as a GPU thread runs them: every
-// output bit must agree.
+// The renderer's frame-wide loops (every style's rows with the values pixels share made once,
+// Particle Field from per-cell emitters, the glow blurred a row at a time) against the pass
+// functions run pixel by pixel, as a GPU thread runs them: every output bit must agree.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,7 +26,7 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
 // The whole chain, each pass called once per pixel (or column, or cell) in a plain loop.
-std::vector<float> renderPixelByPixel(const MolvyParams& p, const std::vector<float>& src) {
+std::vector<float> renderPixelByPixel(const MolvyParams& p, const std::vector<float>& src, const int* words) {
     const int w = p.width, h = p.height;
     std::vector<float> out(src.size());
     std::vector<float> sorted(src);
@@ -46,7 +46,7 @@ std::vector<float> renderPixelByPixel(const MolvyParams& p, const std::vector<fl
             for (int x = 0; x < w; ++x) step(x, y);
     };
     eachPixel([&](int x, int y) {
-        writePx(out.data(), x, y, w, mainPassPixel(p, input, grid.data(), kAtlasData, kEmptyWords, x, y));
+        writePx(out.data(), x, y, w, mainPassPixel(p, input, grid.data(), kAtlasData, words ? words : kEmptyWords, x, y));
     });
     if (glowOn(p)) {
         std::vector<float> a(src.size()), b(src.size());
@@ -97,10 +97,10 @@ void oneNaN(std::vector<float>& f) {
 }
 
 // The renderer's output for p on src against the pixel-by-pixel chain.
-void expectSameAsPixelByPixel(const MolvyParams& p, const std::vector<float>& src) {
-    std::vector<float> expected = renderPixelByPixel(p, src);
+void expectSameAsPixelByPixel(const MolvyParams& p, const std::vector<float>& src, const int* words = nullptr) {
+    std::vector<float> expected = renderPixelByPixel(p, src, words);
     std::vector<float> out(src.size(), -7.0f);
-    OrvaneMolvy_RenderCPU(p, src.data(), nullptr, out.data());
+    OrvaneMolvy_RenderCPU(p, src.data(), words, out.data());
     oneNaN(expected);
     oneNaN(out);
     ASSERT_EQ(expected.size(), out.size());
@@ -360,7 +360,42 @@ const FrontCase kFronts[] = {
          p.seed = std::numeric_limits<int>::min();
          p.frame = std::numeric_limits<int>::max();
      }, false},
+    // The plain defaults' paths: no boost, no links, no row darkening, the whole mix.
+    {"NoBoostNoLinks", 61, 43, [](MolvyParams& p) {
+         p.boostAmount = 0.0f;
+         p.connect = 0.0f;
+         p.scanlineDark = 0.0f;
+         p.mix = 1.0f;
+     }, true},
+    // Levels: two of them from inverted edges, and so many on large cells that no table of
+    // shapes is made; tiles of four cells, odd sparkle blocks, lines bent out of fmod's easy range.
+    {"TwoLevelsFromInvertedEdges", 61, 43, [](MolvyParams& p) {
+         p.nlevels = 2;
+         p.invert = 1;
+         p.inputMode = 1;
+     }, true},
+    {"ManyLevelsOnLargeCells", 90, 70, [](MolvyParams& p) {
+         p.nlevels = 64;
+         p.cell = 33;
+     }, false},
+    {"FourCellTilesOddBlocks", 61, 43, [](MolvyParams& p) {
+         p.mosaicLevels = 2;
+         p.mosaicThresh = 0.6f;
+         p.sparkleSize = 3;
+     }, false},
+    {"HugeLineBend", 61, 43, [](MolvyParams& p) { p.lineAmp = 3e9f; }, false},
 };
+
+// Four words of different lengths, one with a letter that draws nothing, and an empty slot.
+const int* testWords() {
+    static int block[kWordBlockInts] = {};
+    const std::vector<std::vector<int>> words = {{1, 2, 3, 4, 5}, {10, -1, 12}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, {}};
+    for (size_t w = 0; w < words.size(); ++w) {
+        block[w * kWordSlotInts] = int(words[w].size());
+        for (size_t i = 0; i < words[w].size(); ++i) block[w * kWordSlotInts + 1 + i] = words[w][i];
+    }
+    return block;
+}
 
 void PrintTo(const StyleCase& s, std::ostream* os) { *os << s.name; }
 void PrintTo(const FrontCase& c, std::ostream* os) { *os << c.name; }
@@ -373,7 +408,7 @@ TEST_P(FastFront, MatchesThePassesPixelByPixel) {
     MolvyParams p = makeTestRecord(c.width, c.height);
     busyStyle(p, s);
     c.edit(p);
-    expectSameAsPixelByPixel(p, caseFrame(c.width, c.height, c.hostileImage));
+    expectSameAsPixelByPixel(p, caseFrame(c.width, c.height, c.hostileImage), testWords());
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, FastFront, ::testing::Combine(::testing::ValuesIn(kStyles), ::testing::ValuesIn(kFronts)),
@@ -393,6 +428,43 @@ TEST(PreludeMinMax, AgreeWithTheLibraryBitForBit) {
             EXPECT_TRUE(same(min(a, b), libMin(a, b))) << "min(" << a << ", " << b << ")";
             EXPECT_TRUE(same(max(a, b), libMax(a, b))) << "max(" << a << ", " << b << ")";
         }
+    }
+}
+
+// The prelude's fmod without the library call against the library's: both signs, zeros,
+// remainders of zero, quotients either side of the fast range, tiny and huge divisors,
+// infinities and NaNs.
+TEST(PreludeFmod, AgreesWithTheLibraryBitForBit) {
+    float (*volatile libFmod)(float, float) = fmodf;
+    const float xs[] = {0.0f, -0.0f, 1.0f, -1.0f, 23.75f, -23.75f, 24.0f, -48.0f, 1e-45f, -3e-38f, 16777215.0f,
+                        16777216.0f, 16777217.0f, -33554430.0f, 4.0e8f, 3e38f, -3e38f, 0.1f, kInf, -kInf, kNaN};
+    const float ys[] = {2.0f, -2.0f, 24.0f, 0.1f, 3.0f, 1e-45f, 1e-30f, 7e37f, 3.4e38f, 0.0f, -0.0f, kInf, -kInf, kNaN};
+    for (float x : xs) {
+        for (float y : ys) {
+            const float a = fmodExact(x, y), b = libFmod(x, y);
+            EXPECT_TRUE(std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)))
+                << "fmod(" << x << ", " << y << "): " << a << " instead of " << b;
+        }
+    }
+    // Random pairs of floats of every size and sign, and small whole divisors of all sorts of x.
+    uint32_t state = 12345u;
+    auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    for (int i = 0; i < 200000; ++i) {
+        uint32_t bx = next(), by = next();
+        float x, y;
+        std::memcpy(&x, &bx, sizeof x);
+        std::memcpy(&y, &by, sizeof y);
+        if (i % 2 != 0) y = float(2 + int(by % 200u));
+        if (i % 4 == 3) x = float(int32_t(bx)) / float(1u << (by % 24u));
+        const float a = fmodExact(x, y), b = libFmod(x, y);
+        ASSERT_TRUE(std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)))
+            << "fmod(" << x << ", " << y << "): " << a << " instead of " << b;
+    }
+    // Every remainder of a whole range of quotients near the fast range's end.
+    for (int k = -2000; k <= 2000; ++k) {
+        const float x = 16777216.0f * 3.0f + float(k) * 4.0f, y = 3.0f;
+        const float a = fmodExact(x, y), b = libFmod(x, y);
+        ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "fmod(" << x << ", " << y << ")";
     }
 }
 
