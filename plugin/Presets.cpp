@@ -1,6 +1,6 @@
 #include "Presets.h"
 
-#include "OrvaneMolvyPlugin.h"
+#include "ParamTable.h"
 
 // Each row: name; pack, cell, levels, invert, inputMode, edgeGain, colorMode, fgColor, gradColor,
 // bgColor, levelMin, levelMax, orvane; connect, connectThresh, connectWidth, offsetX, offsetY,
@@ -157,66 +157,91 @@ const MolvyPreset kPresets[kPresetCount] = {
      2, 2, 8, 2.65, 1.65, 0.32, 0.1, 0.92, 0.88, 1.55, 1.35, 0.14, 0.1, 0, 1.15, 0.36},
 };
 
-void OrvaneMolvyPlugin::applyPreset(const MolvyPreset& r) {
-    pack_->setValue(r.pack);
-    cell_->setValue(r.cell);
-    levels_->setValue(r.levels);
-    invert_->setValue(r.invert != 0);
-    inputMode_->setValue(r.inputMode);
-    edgeGain_->setValue(r.edgeGain);
-    colorMode_->setValue(r.colorMode);
-    fgColor_->setValue(r.fgColor[0], r.fgColor[1], r.fgColor[2]);
-    gradColor_->setValue(r.gradColor[0], r.gradColor[1], r.gradColor[2]);
-    bgColor_->setValue(r.bgColor[0], r.bgColor[1], r.bgColor[2]);
-    levelMin_->setValue(r.levelMin);
-    levelMax_->setValue(r.levelMax);
-    orvane_->setValue(r.orvane);
-    connect_->setValue(r.connect);
-    connectThresh_->setValue(r.connectThresh);
-    connectWidth_->setValue(r.connectWidth);
-    offsetX_->setValue(r.offsetX);
-    offsetY_->setValue(r.offsetY);
-    lineSwitch_->setValue(r.lineSwitch);
-    jitter_->setValue(r.jitter);
-    flicker_->setValue(r.flicker);
-    posterizeTime_->setValue(r.posterizeTime);
-    echoCount_->setValue(r.echoCount);
-    echoDecay_->setValue(r.echoDecay);
-    styleMode_->setValue(r.styleMode);
-    scrollSpeed_->setValue(r.scrollSpeed);
-    boostAmount_->setValue(r.boostAmount);
-    boostThresh_->setValue(r.boostThresh);
-    pulseRate_->setValue(r.pulseRate);
-    pulseAmount_->setValue(r.pulseAmount);
-    lineSpacing_->setValue(r.lineSpacing);
-    lineAmp_->setValue(r.lineAmp);
-    lineWidth_->setValue(r.lineWidth);
-    sparkleAmount_->setValue(r.sparkleAmount);
-    sparkleSize_->setValue(r.sparkleSize);
-    sparkleSat_->setValue(r.sparkleSat);
-    scanlineDark_->setValue(r.scanlineDark);
-    mosaicLevels_->setValue(r.mosaicLevels);
-    mosaicThresh_->setValue(r.mosaicThresh);
-    mosaicGap_->setValue(r.mosaicGap);
-    glowIntensity_->setValue(r.glowIntensity);
-    glowThreshold_->setValue(r.glowThreshold);
-    glowRadius_->setValue(r.glowRadius);
-    if (r.words) words_->setValue(r.words);
-    if (r.styleMode != 6) return;
-    particleSource_->setValue(r.particleSource);
-    particleShape_->setValue(r.particleShape);
-    particleSpacing_->setValue(r.particleSpacing);
-    particleSize_->setValue(r.particleSize);
-    particleDensity_->setValue(r.particleDensity);
-    particleThreshold_->setValue(r.particleThreshold);
-    particleSoftness_->setValue(r.particleSoftness);
-    particleScatter_->setValue(r.particleScatter);
-    particleTurbulence_->setValue(r.particleTurbulence);
-    particleFrequency_->setValue(r.particleFrequency);
-    particleSpeed_->setValue(r.particleSpeed);
-    particleDissolve_->setValue(r.particleDissolve);
-    particleDissolveSoft_->setValue(r.particleDissolveSoft);
-    particleDissolveDir_->setValue(r.particleDissolveDir);
-    particleOpacity_->setValue(r.particleOpacity);
-    particleHalo_->setValue(r.particleHalo);
+namespace {
+
+void add(std::vector<LookSetting>& out, const char* name, double v) {
+    LookSetting s;
+    s.row = paramRow(name);
+    s.value[0] = v;
+    out.push_back(s);
+}
+
+void addColour(std::vector<LookSetting>& out, const char* name, const double (&c)[3]) {
+    LookSetting s;
+    s.row = paramRow(name);
+    for (int k = 0; k < 3; ++k) s.value[k] = c[k];
+    out.push_back(s);
+}
+
+}  // namespace
+
+std::vector<LookSetting> lookSettings(const MolvyPreset& r) {
+    std::vector<LookSetting> out;
+    add(out, kParamPack, r.pack);
+    add(out, kParamCell, r.cell);
+    add(out, kParamLevels, r.levels);
+    add(out, kParamInvert, r.invert != 0);
+    add(out, kParamInputMode, r.inputMode);
+    add(out, kParamEdgeGain, r.edgeGain);
+    add(out, kParamColorMode, r.colorMode);
+    addColour(out, kParamFgColor, r.fgColor);
+    addColour(out, kParamGradColor, r.gradColor);
+    addColour(out, kParamBgColor, r.bgColor);
+    add(out, kParamLevelMin, r.levelMin);
+    add(out, kParamLevelMax, r.levelMax);
+    add(out, kParamOrvane, r.orvane);
+    add(out, kParamConnect, r.connect);
+    add(out, kParamConnectThresh, r.connectThresh);
+    add(out, kParamConnectWidth, r.connectWidth);
+    add(out, kParamOffsetX, r.offsetX);
+    add(out, kParamOffsetY, r.offsetY);
+    add(out, kParamLineSwitch, r.lineSwitch);
+    add(out, kParamJitter, r.jitter);
+    add(out, kParamFlicker, r.flicker);
+    add(out, kParamPosterizeTime, r.posterizeTime);
+    add(out, kParamEchoCount, r.echoCount);
+    add(out, kParamEchoDecay, r.echoDecay);
+    add(out, kParamStyleMode, r.styleMode);
+    add(out, kParamScrollSpeed, r.scrollSpeed);
+    add(out, kParamBoostAmount, r.boostAmount);
+    add(out, kParamBoostThresh, r.boostThresh);
+    add(out, kParamPulseRate, r.pulseRate);
+    add(out, kParamPulseAmount, r.pulseAmount);
+    add(out, kParamLineSpacing, r.lineSpacing);
+    add(out, kParamLineAmp, r.lineAmp);
+    add(out, kParamLineWidth, r.lineWidth);
+    add(out, kParamSparkleAmount, r.sparkleAmount);
+    add(out, kParamSparkleSize, r.sparkleSize);
+    add(out, kParamSparkleSat, r.sparkleSat);
+    add(out, kParamScanlineDark, r.scanlineDark);
+    add(out, kParamMosaicLevels, r.mosaicLevels);
+    add(out, kParamMosaicThresh, r.mosaicThresh);
+    add(out, kParamMosaicGap, r.mosaicGap);
+    add(out, kParamGlowIntensity, r.glowIntensity);
+    add(out, kParamGlowThreshold, r.glowThreshold);
+    add(out, kParamGlowRadius, r.glowRadius);
+    if (r.words) {
+        LookSetting s;
+        s.row = paramRow(kParamWords);
+        s.text = r.words;
+        out.push_back(s);
+    }
+    if (r.styleMode != 6) return out;
+    add(out, kParamParticleSource, r.particleSource);
+    add(out, kParamParticleShape, r.particleShape);
+    add(out, kParamParticleSpacing, r.particleSpacing);
+    add(out, kParamParticleSize, r.particleSize);
+    add(out, kParamParticleDensity, r.particleDensity);
+    add(out, kParamParticleThreshold, r.particleThreshold);
+    add(out, kParamParticleSoftness, r.particleSoftness);
+    add(out, kParamParticleScatter, r.particleScatter);
+    add(out, kParamParticleTurbulence, r.particleTurbulence);
+    add(out, kParamParticleFrequency, r.particleFrequency);
+    add(out, kParamParticleSpeed, r.particleSpeed);
+    add(out, kParamParticleDissolve, r.particleDissolve);
+    add(out, kParamParticleDissolveSoft, r.particleDissolveSoft);
+    add(out, kParamParticleDissolveDir, r.particleDissolveDir);
+    add(out, kParamParticleOpacity, r.particleOpacity);
+    add(out, kParamParticleHalo, r.particleHalo);
+    return out;
 }

@@ -3,6 +3,7 @@
 #define MOLVY_PRESETS_H
 
 #include <cstddef>
+#include <vector>
 
 struct MolvyPreset {
     const char* name;
@@ -33,5 +34,16 @@ struct MolvyPreset {
 
 constexpr size_t kPresetCount = 24;
 extern const MolvyPreset kPresets[kPresetCount];
+
+// One value a look sets: three numbers for an RGB, the first for the other numeric kinds, the
+// text for a String.
+struct LookSetting {
+    size_t row = 0;  // in kParamDefs
+    double value[3] = {0.0, 0.0, 0.0};
+    const char* text = nullptr;
+};
+
+// What applying a look does: every value it sets, in the order it sets them.
+std::vector<LookSetting> lookSettings(const MolvyPreset& look);
 
 #endif
