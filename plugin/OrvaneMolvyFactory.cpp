@@ -88,7 +88,7 @@ OFX::ParamDescriptor* defineLeaf(OFX::ImageEffectDescriptor& desc, const ParamDe
             p->appendOption("- Select -", "");
             for (size_t i = 0; i < kPresetCount; ++i) p->appendOption(kPresets[i].name, "");
         }
-        p->setDefault(0);
+        p->setDefault(static_cast<int>(def.def[0]));
         if (!def.options) p->setAnimates(false);
         if (parent) p->setParent(*parent);
         return p;

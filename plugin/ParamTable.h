@@ -109,7 +109,7 @@ inline constexpr ParamDef kParamDefs[] = {
     {C, kParamStyleMode, "Style", nullptr, "Render style",
      "Classic Grid, Word Stream, Mosaic, Scan Lines, Hologram, Spectral CRT, or Particle Field. Particle Field "
      "reconstructs the source with animated particles driven by luminance or contours.",
-     {0}, 0, 0, kStyleOptions, NS, nullptr, true, false,
+     {kStyleClassicGrid}, 0, 0, kStyleOptions, NS, nullptr, true, false,
      {&MolvyParams::styleMode}, {LookUse::Always, 25}, {nullptr, 36}},
     {S, kParamWords, "Words", nullptr, "Words used by the Word Stream style",
      "Words separated by spaces (A-Z, 0-9 and +-<>=*/#.: are kept). Each grid column runs one of these words vertically.",
@@ -162,10 +162,10 @@ inline constexpr ParamDef kParamDefs[] = {
 
     {G, kParamParticleGroup, "Particle Field", nullptr, nullptr, nullptr, {0}, 0, 0, nullptr, NS, nullptr, false, true, {}, {}, {}},
     {C, kParamParticleSource, "Emission Source", nullptr, "Image signal that emits particles", nullptr,
-     {0}, 0, 0, kParticleSourceOptions, NS, nullptr, true, false,
+     {kParticleLuminance}, 0, 0, kParticleSourceOptions, NS, nullptr, true, false,
      {&MolvyParams::particleSource}, {LookUse::ParticleField, 45}, {nullptr, 52}},
     {C, kParamParticleShape, "Shape", nullptr, "Particle primitive", nullptr,
-     {0}, 0, 0, kParticleShapeOptions, NS, nullptr, true, false,
+     {kShapeDot}, 0, 0, kParticleShapeOptions, NS, nullptr, true, false,
      {&MolvyParams::particleShape}, {LookUse::ParticleField, 46}, {nullptr, 53}},
     {I, kParamParticleSpacing, "Spacing", nullptr, nullptr,
      "Distance between particle emitters. Lower values create a denser reconstruction.",
@@ -202,7 +202,7 @@ inline constexpr ParamDef kParamDefs[] = {
      {0.12}, 0.001, 0.5, nullptr, NS, nullptr, true, false,
      {&MolvyParams::particleDissolveSoft}, {LookUse::ParticleField, 57}, {nullptr, 64}},
     {C, kParamParticleDissolveDir, "Dissolve Direction", nullptr, "Direction of the particle dissolve frontier", nullptr,
-     {0}, 0, 0, kDissolveOptions, NS, nullptr, true, false,
+     {kDissolveRandom}, 0, 0, kDissolveOptions, NS, nullptr, true, false,
      {&MolvyParams::particleDissolveDir}, {LookUse::ParticleField, 58}, {nullptr, 65}},
     {D, kParamParticleOpacity, "Core Intensity", nullptr, nullptr, "Brightness and opacity of particle cores.",
      {1.1}, 0.0, 3.0, nullptr, NS, nullptr, true, false,
@@ -215,7 +215,7 @@ inline constexpr ParamDef kParamDefs[] = {
     {B, kParamPixelSort, "Pixel Sort", nullptr, "Sort pixels in vertical luma spans (drip look)", nullptr,
      {0}, 0, 0, nullptr, NS, nullptr, true, false,
      {&MolvyParams::pixelSort}, {}, {nullptr, 1}},
-    {C, kParamPsAffect, "Affect", nullptr, "Which spans get sorted", nullptr, {0}, 0, 0, kAffectOptions, NS, nullptr, true, false,
+    {C, kParamPsAffect, "Affect", nullptr, "Which spans get sorted", nullptr, {kSortHighlights}, 0, 0, kAffectOptions, NS, nullptr, true, false,
      {&MolvyParams::psAffect}, {}, {nullptr, 2}},
     {D, kParamPsThreshold, "Sort Threshold", nullptr, nullptr, "Luminance threshold defining the spans.",
      {0.5}, 0.0, 1.0, nullptr, NS, nullptr, true, false,
@@ -233,13 +233,13 @@ inline constexpr ParamDef kParamDefs[] = {
      {&MolvyParams::molvyEnable}, {}, {nullptr, 6}},
     {C, kParamInputMode, "Input", nullptr, "What drives each cell",
      "Luma: molvy density follows cell brightness. Edge: molvy density follows the Sobel contour magnitude (outline look).",
-     {0}, 0, 0, kInputOptions, NS, nullptr, true, false,
+     {kInputLuma}, 0, 0, kInputOptions, NS, nullptr, true, false,
      {&MolvyParams::inputMode}, {LookUse::Always, 5}, {nullptr, 11}},
     {D, kParamEdgeGain, "Edge Gain", nullptr, nullptr, "Multiplier on the edge magnitude (Edge input only).",
      {6.0}, 0.0, 30.0, nullptr, NS, nullptr, true, false,
      {&MolvyParams::edgeGain}, {LookUse::Always, 6}, {nullptr, 12}},
     {C, kParamPack, "Pack", nullptr, "Molvy pack", "Procedural molvy family used to fill each cell.",
-     {0}, 0, 0, kPackOptions, NS, nullptr, true, false,
+     {kPackDots}, 0, 0, kPackOptions, NS, nullptr, true, false,
      {&MolvyParams::pack}, {LookUse::Always, 1}, {nullptr, 7}},
     {I, kParamCell, "Cell Size", nullptr, nullptr, "Cell size in pixels.", {12}, 2, 128, nullptr, NS, nullptr, true, false,
      {&MolvyParams::cell}, {LookUse::Always, 2}, {nullptr, 8}},
@@ -250,7 +250,7 @@ inline constexpr ParamDef kParamDefs[] = {
 
     {G, kParamColorGroup, "Color", nullptr, nullptr, nullptr, {0}, 0, 0, nullptr, NS, nullptr, false, true, {}, {}, {}},
     {C, kParamColorMode, "Color Mode", nullptr, "Molvy color source",
-     "Take the molvy color from the source image, or use a fixed color.", {0}, 0, 0, kColorOptions, NS, nullptr, true, false,
+     "Take the molvy color from the source image, or use a fixed color.", {kColorSource}, 0, 0, kColorOptions, NS, nullptr, true, false,
      {&MolvyParams::colorMode}, {LookUse::Always, 7}, {nullptr, 13}},
     {R, kParamFgColor, "FG Color", nullptr, "Molvy color (Fixed mode), or gradient start (low level)", nullptr,
      {0.2, 1.0, 0.4}, 0, 0, nullptr, NS, nullptr, true, false,
@@ -349,9 +349,6 @@ inline constexpr ParamDef kParamDefs[] = {
 
 using paramtable::kParamDefs;
 inline constexpr size_t kParamDefCount = sizeof(kParamDefs) / sizeof(kParamDefs[0]);
-
-// Leaf parameters (everything but groups): 74.
-constexpr int kLeafParamCount = 74;
 
 namespace paramtable {
 constexpr bool sameName(const char* a, const char* b) {

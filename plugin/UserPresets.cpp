@@ -37,7 +37,9 @@ void OrvaneMolvyPlugin::saveUserPreset(double time) {
         const ParamDef& def = kParamDefs[row];
         const std::string key = def.fileKey();
         switch (def.kind) {
-        case ParamKind::Boolean: file << key << '=' << (param<OFX::BooleanParam>(row)->getValueAtTime(t) ? 1 : 0); break;
+        case ParamKind::Boolean:
+            file << key << '=' << (param<OFX::BooleanParam>(row)->getValueAtTime(t) ? 1 : 0);
+            break;
         case ParamKind::Choice: {
             int v = 0;
             param<OFX::ChoiceParam>(row)->getValueAtTime(t, v);
@@ -92,7 +94,8 @@ void OrvaneMolvyPlugin::loadUserPreset() {
             break;
         case ParamKind::RGB: {
             double r = 0, g = 0, b = 0;
-            if (find(key + "R", r) && find(key + "G", g) && find(key + "B", b)) param<OFX::RGBParam>(row)->setValue(r, g, b);
+            if (find(key + "R", r) && find(key + "G", g) && find(key + "B", b))
+                param<OFX::RGBParam>(row)->setValue(r, g, b);
             break;
         }
         // The words text was set as it was read.
