@@ -3,22 +3,29 @@
 #include <cstring>
 
 #include "FrameBlends.h"
+#include "MetalInputs.h"
 #include "MetalKernel.h"
+#include "PackedInputs.h"
 #include "Renderer.h"
 #include "passes/EchoBlend.h"
 
 MolvyProcessor::MolvyProcessor(OFX::ImageEffect& effect) : OFX::ImageProcessor(effect) {}
 
-// The whole frame goes to the GPU, whatever the window; the host's queue orders the work.
+// The whole frame goes to the GPU, whatever the window; the host's queue orders the work. The
+// gathered copies may go once the kernels are encoded: the command buffer holds what it binds.
 void MolvyProcessor::processImagesMetal() {
     const OfxRectI& b = srcImgs_[0]->getBounds();
     params_.width = b.x2 - b.x1;
     params_.height = b.y2 - b.y1;
+    const PackedInputs in(srcImgs_, params_.hasMask != 0 ? maskImg_ : nullptr, b,
+                          [&](const OFX::Image& img, const char* role) {
+                              return gatherOnMetal(_effect, _pMetalCmdQ, img, b, role);
+                          });
     std::vector<const float*> srcs;
-    for (OFX::Image* img : srcImgs_) srcs.push_back(static_cast<const float*>(img->getPixelData()));
+    for (const void* s : in.sources()) srcs.push_back(static_cast<const float*>(s));
     RunMetalKernel(_pMetalCmdQ, params_, srcs.data(), static_cast<int32_t>(srcs.size()),
-                   maskImg_ ? static_cast<const float*>(maskImg_->getPixelData()) : nullptr,
-                   words_.empty() ? nullptr : words_.data(), static_cast<float*>(_dstImg->getPixelData()));
+                   static_cast<const float*>(in.mask()), words_.empty() ? nullptr : words_.data(),
+                   static_cast<float*>(_dstImg->getPixelData()));
 }
 
 void MolvyProcessor::multiThreadProcessImages(OfxRectI window) {
@@ -61,12 +68,17 @@ void MolvyProcessor::renderFullFrame(const MolvyParams& p) {
     if (static_cast<size_t>(e) > srcImgs_.size()) e = static_cast<int>(srcImgs_.size());
     if (e > ECHO_MAX) e = ECHO_MAX;
 
-    const float* cur = static_cast<const float*>(srcImgs_[0]->getPixelData());
+    const bool masked = maskImg_ && p.hasMask != 0 && n > 0;
+    const std::vector<OFX::Image*> used(srcImgs_.begin(), srcImgs_.begin() + e);
+    const OfxRectI& frame = srcImgs_[0]->getBounds();
+    const PackedInputs in(used, masked ? maskImg_ : nullptr, frame,
+                          [&](const OFX::Image& img, const char*) { return gatherOnCpu(img, frame); });
+    const float* cur = static_cast<const float*>(in.source(0));
     const float* input = cur;
     std::vector<float> echo;
     if (e >= 2) {
         const float* frames[ECHO_MAX];
-        for (int k = 0; k < e; ++k) frames[k] = static_cast<const float*>(srcImgs_[k]->getPixelData());
+        for (int k = 0; k < e; ++k) frames[k] = static_cast<const float*>(in.source(k));
         echo.resize(floats);
         echoBlendFrames(frames, e, p.echoDecay, floats, echo.data());
         input = echo.data();
@@ -75,7 +87,7 @@ void MolvyProcessor::renderFullFrame(const MolvyParams& p) {
     frame_.resize(floats);
     OrvaneMolvy_RenderCPU(p, input, words_.empty() ? nullptr : words_.data(), frame_.data());
 
-    if (maskImg_ && p.hasMask != 0 && n > 0) {
-        maskBlendFrame(cur, static_cast<const float*>(maskImg_->getPixelData()), floats, frame_.data());
+    if (masked) {
+        maskBlendFrame(cur, static_cast<const float*>(in.mask()), floats, frame_.data());
     }
 }

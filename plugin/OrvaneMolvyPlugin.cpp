@@ -8,6 +8,7 @@
 #include "MolvyProcessor.h"
 #include "PresetFolder.h"
 #include "Presets.h"
+#include "RenderRefusal.h"
 #include "RenderTime.h"
 
 extern char** environ;
@@ -44,7 +45,9 @@ OrvaneMolvyPlugin::OrvaneMolvyPlugin(OfxImageEffectHandle handle) : OFX::ImageEf
 
 void OrvaneMolvyPlugin::render(const OFX::RenderArguments& args) {
     if (dstClip_->getPixelDepth() != OFX::eBitDepthFloat || dstClip_->getPixelComponents() != OFX::ePixelComponentRGBA) {
-        OFX::throwSuiteStatusException(kOfxStatErrUnsupported);
+        refuseRender(*this, kOfxStatErrUnsupported,
+                     "the Output clip is " + pixelTypeText(dstClip_->getPixelDepth(), dstClip_->getPixelComponents()) +
+                         "; the effect renders 32-bit float RGBA only.");
     }
     MolvyProcessor processor(*this);
     setupAndProcess(processor, args);

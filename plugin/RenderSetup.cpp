@@ -6,6 +6,7 @@
 #include "DerivedFields.h"
 #include "MolvyProcessor.h"
 #include "OrvaneMolvyPlugin.h"
+#include "RenderRefusal.h"
 #include "RenderTime.h"
 #include "WordEncoding.h"
 
@@ -48,15 +49,59 @@ OfxRectI intersect(const OfxRectI& a, const OfxRectI& b) {
     return r;
 }
 
-// Every buffer of a render is read as a packed float RGBA frame of source 0's size, with 32-bit
-// index arithmetic; an image that does not fit that is refused rather than read out of bounds.
-void checkFrameLayout(const OFX::Image& img, const OfxRectI& frame) {
-    const long long w = static_cast<long long>(frame.x2) - frame.x1;
-    if (img.getPixelDepth() != OFX::eBitDepthFloat || img.getPixelComponents() != OFX::ePixelComponentRGBA ||
-        !sameRect(img.getBounds(), frame) || static_cast<long long>(img.getRowBytes()) != w * 16 ||
-        img.getPixelData() == nullptr) {
-        OFX::throwSuiteStatusException(kOfxStatErrImageFormat);
+// An image the render reads: float RGBA pixels, bounds that enclose an area (or none) and rows
+// that do not overlap; any layout of them is gathered into the frame.
+void checkReadable(OFX::ImageEffect& effect, const OFX::Image& img, const std::string& name) {
+    if (img.getPixelDepth() != OFX::eBitDepthFloat || img.getPixelComponents() != OFX::ePixelComponentRGBA) {
+        refuseRender(effect, kOfxStatErrImageFormat,
+                     name + " is " + pixelTypeText(img.getPixelDepth(), img.getPixelComponents()) +
+                         "; the effect reads 32-bit float RGBA images only.");
     }
+    if (img.getPixelData() == nullptr) refuseRender(effect, kOfxStatErrImageFormat, name + " has no pixels.");
+    const OfxRectI& b = img.getBounds();
+    const long long w = static_cast<long long>(b.x2) - b.x1;
+    const long long h = static_cast<long long>(b.y2) - b.y1;
+    if (w < 0 || h < 0) {
+        refuseRender(effect, kOfxStatErrImageFormat, name + " has bounds of negative size, " + boundsText(b) + ".");
+    }
+    const long long rowBytes = img.getRowBytes();
+    if (h > 1 && (rowBytes < 0 ? -rowBytes : rowBytes) < w * 16) {
+        refuseRender(effect, kOfxStatErrImageFormat,
+                     name + " is " + boundsText(b) + " but its rows are only " + std::to_string(rowBytes) +
+                         " bytes apart, less than the " + std::to_string(w * 16) + " bytes of one row.");
+    }
+}
+
+// Source image 0 gives the frame: pixels like the destination's, and a size whose floats a 32-bit
+// index reaches.
+void checkFrame(OFX::ImageEffect& effect, const OFX::Image& src0, const OFX::Image& dst, const std::string& name) {
+    if (src0.getPixelDepth() != dst.getPixelDepth() || src0.getPixelComponents() != dst.getPixelComponents()) {
+        refuseRender(effect, kOfxStatErrValue,
+                     name + " is " + pixelTypeText(src0.getPixelDepth(), src0.getPixelComponents()) +
+                         " but the Output image is " + pixelTypeText(dst.getPixelDepth(), dst.getPixelComponents()) +
+                         "; they must be alike.");
+    }
+    checkReadable(effect, src0, name);
+    const OfxRectI& b = src0.getBounds();
+    const long long w = static_cast<long long>(b.x2) - b.x1;
+    const long long h = static_cast<long long>(b.y2) - b.y1;
+    if (w * h * 4 >= (1LL << 31)) {
+        refuseRender(effect, kOfxStatErrImageFormat,
+                     name + " is " + boundsText(b) + ", more than the " + std::to_string((1LL << 29) - 1) +
+                         " pixels a frame may have.");
+    }
+}
+
+// The GPU writes the whole frame into the destination buffer, so it must be the packed frame.
+void checkMetalDestination(OFX::ImageEffect& effect, const OFX::Image& dst, const OfxRectI& frame) {
+    const long long rowBytes = dst.getRowBytes();
+    if (!sameRect(dst.getBounds(), frame) || rowBytes != (static_cast<long long>(frame.x2) - frame.x1) * 16) {
+        refuseRender(effect, kOfxStatErrImageFormat,
+                     "on Metal the Output image must be packed and match the Source image's " + boundsText(frame) +
+                         "; it is " + boundsText(dst.getBounds()) + " with rows " + std::to_string(rowBytes) +
+                         " bytes apart.");
+    }
+    if (dst.getPixelData() == nullptr) refuseRender(effect, kOfxStatErrImageFormat, "the Output image has no pixels.");
 }
 
 }  // namespace
@@ -90,47 +135,51 @@ void OrvaneMolvyPlugin::setupAndProcess(MolvyProcessor& processor, const OFX::Re
     OwnedImages owned;
 
     OFX::Image* dst = owned.add(dstClip_->fetchImage(t));
-    if (!dst) OFX::throwSuiteStatusException(kOfxStatFailed);
+    if (!dst) refuseRender(*this, kOfxStatFailed, "the host gave no Output image at time " + timeText(t) + ".");
 
     const double tPost = posterizedTime(t, param<OFX::IntParam>(kRowPosterizeTime)->getValueAtTime(t));
     const int n = echoFrameCount(param<OFX::IntParam>(kRowEchoCount)->getValueAtTime(t));
 
     std::vector<OFX::Image*> sources;
     for (int k = 0; k < n; ++k) {
-        OFX::Image* img = srcClip_->fetchImage(tPost - k);
-        if (img) {
-            sources.push_back(owned.add(img));
-        } else if (sources.empty()) {
+        double at = tPost - k;
+        OFX::Image* img = srcClip_->fetchImage(at);
+        if (!img && k == 0) {
             img = srcClip_->fetchImage(t);
-            if (!img) OFX::throwSuiteStatusException(kOfxStatFailed);
-            sources.push_back(owned.add(img));
-        } else {
+            if (!img) {
+                refuseRender(*this, kOfxStatFailed,
+                             "the host gave no Source image at time " + timeText(tPost) +
+                                 (tPost != t ? " nor at time " + timeText(t) : std::string()) + ".");
+            }
+            at = t;
+        }
+        if (!img) {
             sources.push_back(sources.back());
+            continue;
+        }
+        sources.push_back(owned.add(img));
+        if (k == 0) {
+            checkFrame(*this, *img, *dst, "the Source image at time " + timeText(at));
+        } else {
+            checkReadable(*this, *img, "the Source frame at time " + timeText(at));
         }
     }
-
-    OFX::Image* src0 = sources[0];
-    if (src0->getPixelDepth() != dst->getPixelDepth() || src0->getPixelComponents() != dst->getPixelComponents()) {
-        OFX::throwSuiteStatusException(kOfxStatErrValue);
-    }
-    const OfxRectI frame = src0->getBounds();
-    const long long frameW = static_cast<long long>(frame.x2) - frame.x1;
-    const long long frameH = static_cast<long long>(frame.y2) - frame.y1;
-    if (frameW < 0 || frameH < 0 || frameW * frameH * 4 >= (1LL << 31)) {
-        OFX::throwSuiteStatusException(kOfxStatErrImageFormat);
-    }
-    for (OFX::Image* img : sources) checkFrameLayout(*img, frame);
+    const OfxRectI frame = sources[0]->getBounds();
 
     OFX::Image* mask = nullptr;
     if (maskClip_->isConnected()) {
         mask = maskClip_->fetchImage(t);
         if (mask) {
             owned.add(mask);
-            checkFrameLayout(*mask, frame);
+            checkReadable(*this, *mask, "the Mask image at time " + timeText(t));
         }
     }
-    // The GPU writes the whole frame into the destination buffer, so it must be one too.
-    if (args.isEnabledMetalRender) checkFrameLayout(*dst, frame);
+    if (args.isEnabledMetalRender) checkMetalDestination(*this, *dst, frame);
+    if (args.isEnabledOpenCLRender || args.isEnabledCudaRender) {
+        refuseRender(*this, kOfxStatErrUnsupported,
+                     std::string("the host asked for ") + (args.isEnabledOpenCLRender ? "an OpenCL" : "a CUDA") +
+                         " render; the effect renders on the CPU or with Metal.");
+    }
 
     MolvyParams p{};
     readRecordParams(p, t);

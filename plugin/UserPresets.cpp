@@ -1,12 +1,13 @@
 // User preset files: "OrvaneMolvyPreset 1", then one key=value line per saved value.
 // Numbers are written and read in the classic "C" form whatever the process locale is, so a file
 // written under one locale reads back the same under any other.
-#include <fstream>
 #include <locale>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "OrvaneMolvyPlugin.h"
+#include "PresetFile.h"
 #include "PresetFolder.h"
 #include "PresetFormat.h"
 
@@ -27,8 +28,9 @@ std::string OrvaneMolvyPlugin::presetFilePath() {
 void OrvaneMolvyPlugin::saveUserPreset(double time) {
     const std::string folder = presetFolder();
     ensureDir(folder);
-    std::ofstream file(presetFilePath());
-    if (!file) return;
+    PresetFileWriter writer(presetFilePath());
+    if (!writer.isOpen()) return;
+    std::ostream& file = writer.stream();
     file.imbue(std::locale::classic());
 
     const double t = time;
@@ -64,10 +66,12 @@ void OrvaneMolvyPlugin::saveUserPreset(double time) {
 }
 
 void OrvaneMolvyPlugin::loadUserPreset() {
-    std::ifstream file(presetFilePath());
-    if (!file) return;
+    std::string text;
+    if (!readPresetFile(presetFilePath(), text)) return;
+    std::istringstream file(text);
     std::map<std::string, double> values;
-    readPresetLines(file, values, [&](const std::string& text) { param<OFX::StringParam>(kRowWords)->setValue(text); });
+    readPresetLines(file, values,
+                    [&](const std::string& words) { param<OFX::StringParam>(kRowWords)->setValue(words); });
 
     auto find = [&](const std::string& key, double& v) {
         auto it = values.find(key);

@@ -1,10 +1,12 @@
-// Renders the effect must refuse, each with its status: outputs it does not serve, images that
-// are missing or do not fit source image 0, frames too large to index, and allocation failures
-// inside the frame job on the render thread and on the host's workers. After each refusal every
-// fetched image has been released and the next render succeeds.
+// Renders the effect must refuse, each with its status and one message to the host that says
+// what was wrong: outputs it does not serve, images that are missing or not float RGBA, frames
+// too large to index; and allocation failures inside the frame job on the render thread and on
+// the host's workers. After each refusal every fetched image has been released and the next
+// render succeeds.
 #include <cstring>
 
 #include "PluginHost.h"
+#include "ofxGPURender.h"
 #include "ofxImageEffect.h"
 
 namespace plugintest {
@@ -41,12 +43,20 @@ const double kAny = std::numeric_limits<double>::quiet_NaN();
 
 class FailureTest : public PluginHost {
 protected:
-    void expectStatus(double time, const std::string& status, const std::string& what) {
+    // A refusal posts exactly one error message, which holds `mentions`; a render posts none.
+    void expectStatus(double time, const std::string& status, const std::string& what, const std::string& mentions = "") {
+        newMessages();
         const std::string got = renderStatus(time, instance_->frame());
-        if (status.empty())
+        const std::vector<std::string> messages = newMessages();
+        if (status.empty()) {
             EXPECT_EQ(got, "") << what;
-        else
+            EXPECT_TRUE(messages.empty()) << what << ": " << messages.front();
+        } else {
             EXPECT_NE(got.find("failed: " + status), std::string::npos) << what << ": " << got;
+            ASSERT_EQ(messages.size(), 1u) << what;
+            EXPECT_EQ(messages[0].rfind("error: Orvane Molvy cannot render: ", 0), 0u) << what << ": " << messages[0];
+            EXPECT_NE(messages[0].find(mentions), std::string::npos) << what << ": " << messages[0];
+        }
         faults().reset();
         const auto reports = host_->reports();
         EXPECT_TRUE(reports.empty()) << what << ": " << reports.front();
@@ -59,44 +69,45 @@ TEST_F(FailureTest, RefusedImagesFailWithTheirStatus) {
         const char* what;
         ImageEdit edit;
         const char* status;
+        const char* mentions;
     };
+    const auto rowBytes = [](int bytes) { return [=](ofxhost::PropertySet& i) { i.setInt(kOfxImagePropRowBytes, bytes); }; };
     const Case cases[] = {
-        {"no destination", withhold("Output"), "kOfxStatFailed"},
+        {"no destination", withhold("Output"), "kOfxStatFailed", "no Output image at time 3"},
         {"source 0 of half floats", onClip("Source", 3, prop(kOfxImageEffectPropPixelDepth, kOfxBitDepthHalf)),
-         "kOfxStatErrValue"},
+         "kOfxStatErrValue", "the Source image at time 3 is 16-bit half float RGBA but the Output image is 32-bit float RGBA"},
         {"source 0 of RGB", onClip("Source", 3, prop(kOfxImageEffectPropComponents, kOfxImageComponentRGB)),
-         "kOfxStatErrValue"},
+         "kOfxStatErrValue", "the Source image at time 3 is 32-bit float RGB but"},
         {"echo frame of half floats", onClip("Source", 2, prop(kOfxImageEffectPropPixelDepth, kOfxBitDepthHalf)),
-         "kOfxStatErrImageFormat"},
+         "kOfxStatErrImageFormat", "the Source frame at time 2 is 16-bit half float RGBA"},
         {"echo frame of alpha", onClip("Source", 1, prop(kOfxImageEffectPropComponents, kOfxImageComponentAlpha)),
-         "kOfxStatErrImageFormat"},
-        {"echo frame shifted", onClip("Source", 2, bounds(1, 0, kW + 1, kH)), "kOfxStatErrImageFormat"},
-        {"echo frame with padded rows",
-         onClip("Source", 2, [](ofxhost::PropertySet& i) { i.setInt(kOfxImagePropRowBytes, kW * 16 + 16); }),
-         "kOfxStatErrImageFormat"},
-        {"source 0 with padded rows",
-         onClip("Source", 3, [](ofxhost::PropertySet& i) { i.setInt(kOfxImagePropRowBytes, kW * 16 + 16); }),
-         "kOfxStatErrImageFormat"},
+         "kOfxStatErrImageFormat", "the Source frame at time 1 is 32-bit float alpha"},
+        {"echo frame whose rows overlap", onClip("Source", 2, rowBytes(kW * 16 - 16)), "kOfxStatErrImageFormat",
+         "the Source frame at time 2 is 96 x 64 pixels from (0, 0) but its rows are only 1520 bytes apart"},
         {"source 0 without pixels", onClip("Source", 3, [](ofxhost::PropertySet& i) { i.setPointer(kOfxImagePropData, nullptr); }),
-         "kOfxStatErrImageFormat"},
+         "kOfxStatErrImageFormat", "the Source image at time 3 has no pixels"},
         {"mask of RGB", onClip("Mask", kAny, prop(kOfxImageEffectPropComponents, kOfxImageComponentRGB)),
-         "kOfxStatErrImageFormat"},
+         "kOfxStatErrImageFormat", "the Mask image at time 3 is 32-bit float RGB"},
         {"mask of bytes", onClip("Mask", kAny, prop(kOfxImageEffectPropPixelDepth, kOfxBitDepthByte)),
-         "kOfxStatErrImageFormat"},
-        {"mask a row short", onClip("Mask", kAny, bounds(0, 0, kW, kH - 1)), "kOfxStatErrImageFormat"},
+         "kOfxStatErrImageFormat", "the Mask image at time 3 is 8-bit RGBA"},
+        {"mask of negative height", onClip("Mask", kAny, bounds(0, 5, kW, 4)), "kOfxStatErrImageFormat",
+         "the Mask image at time 3 has bounds of negative size, 96 x -1 pixels from (0, 5)"},
         // Frames whose width x height x 4 floats leave the 32-bit index range; the pixels are never read.
-        {"23171 x 23171", onClip("Source", kAny, bounds(0, 0, 23171, 23171)), "kOfxStatErrImageFormat"},
-        {"2^31 pixels wide", onClip("Source", kAny, bounds(-1073741824, 0, 1073741824, 1, false)), "kOfxStatErrImageFormat"},
-        {"65536 x 65536", onClip("Source", kAny, bounds(0, 0, 65536, 65536)), "kOfxStatErrImageFormat"},
-        {"negative width", onClip("Source", kAny, bounds(0, 0, -8, kH)), "kOfxStatErrImageFormat"},
+        {"23171 x 23171", onClip("Source", kAny, bounds(0, 0, 23171, 23171)), "kOfxStatErrImageFormat",
+         "the Source image at time 3 is 23171 x 23171 pixels from (0, 0), more than the 536870911 pixels"},
+        {"2^31 pixels wide", onClip("Source", kAny, bounds(-1073741824, 0, 1073741824, 1, false)), "kOfxStatErrImageFormat",
+         "2147483648 x 1 pixels from (-1073741824, 0)"},
+        {"65536 x 65536", onClip("Source", kAny, bounds(0, 0, 65536, 65536)), "kOfxStatErrImageFormat", "65536 x 65536"},
+        {"negative width", onClip("Source", kAny, bounds(0, 0, -8, kH)), "kOfxStatErrImageFormat",
+         "the Source image at time 3 has bounds of negative size, -8 x 64 pixels"},
         // An empty frame: nothing to write, nothing fails.
         {"0 x 0",
          [](const std::string& clip, double, ofxhost::PropertySet& image) {
              if (clip != "Output") bounds(0, 0, 0, 0)(image);
              return kOfxStatOK;
          },
-         ""},
-        {"as delivered", nullptr, ""},
+         "", ""},
+        {"as delivered", nullptr, "", ""},
     };
     start(4);
     std::map<int, ofxhost::FloatImage> frames{{1, makeFrame(1)}, {2, makeFrame(2)}, {3, makeFrame(3)}};
@@ -104,8 +115,10 @@ TEST_F(FailureTest, RefusedImagesFailWithTheirStatus) {
     set("echoCount=3");
     for (const Case& c : cases) {
         faults().onImage = c.edit;
-        expectStatus(3, c.status, c.what);
+        expectStatus(3, c.status, c.what, c.mentions);
     }
+    faults().enabledFlag = kOfxImageEffectPropOpenCLEnabled;
+    expectStatus(3, "kOfxStatErrUnsupported", "OpenCL enabled", "the host asked for an OpenCL render");
     // After all that, a render as usual.
     MolvyParams p = defaultRecord(3);
     p.echoCount = 3;
@@ -115,24 +128,16 @@ TEST_F(FailureTest, RefusedImagesFailWithTheirStatus) {
     expectOutput(reference(p, {&frames[3], &frames[2], &frames[1]}, &mask, defaultWords()), "after the failures");
 }
 
-// Images the host really delivers at other sizes, and times it has no frame for.
-TEST_F(FailureTest, FramesTheHostCannotMatchFail) {
+// Times the host has no frame for.
+TEST_F(FailureTest, FramesTheHostDoesNotHaveFail) {
     start();
-    std::map<int, ofxhost::FloatImage> frames{{1, makeFrame(1, kW, kH)}, {2, makeFrame(2, kW, kH)},
-                                              {3, makeFrame(3, kW / 2, kH)}, {4, makeFrame(4, kW, kH)}};
-    const std::string in = writeSequence("in", frames);
-    node(in);
+    std::map<int, ofxhost::FloatImage> frames{{1, makeFrame(1)}, {2, makeFrame(2)}};
+    node(writeSequence("in", frames));
     set("echoCount=2");
-    expectStatus(4, "kOfxStatErrImageFormat", "echo frame 3 is narrower than frame 4");
-    expectStatus(3, "kOfxStatErrImageFormat", "echo frame 2 is wider than frame 3");
-    expectStatus(2, "", "frames 2 and 1 fit");
-    expectStatus(9, "kOfxStatFailed", "no frame at 9");
-    node(in, writeStill("small", makeMask(kW, kH / 2)));
-    expectStatus(2, "kOfxStatErrImageFormat", "mask half the height");
-    // Rows padded by the host: no image is packed.
-    start(1, 3);
-    node(in);
-    expectStatus(1, "kOfxStatErrImageFormat", "padded rows");
+    expectStatus(2, "", "frames 2 and 1");
+    expectStatus(9, "kOfxStatFailed", "no frame at 9", "the host gave no Source image at time 9.");
+    set("posterizeTime=4");
+    expectStatus(9, "kOfxStatFailed", "no frame at 8 nor 9", "the host gave no Source image at time 8 nor at time 9.");
 }
 
 TEST_F(FailureTest, OutputsOtherThanFloatRgbaAreUnsupported) {
@@ -156,7 +161,7 @@ TEST_F(FailureTest, OutputsOtherThanFloatRgbaAreUnsupported) {
         out.setString(kOfxImageEffectPropPixelDepth, c.depth);
         out.setString(kOfxImageEffectPropComponents, c.components);
         inst.clearOutput(-3.0f);
-        expectStatus(1, c.status, std::string(c.depth) + " " + c.components);
+        expectStatus(1, c.status, std::string(c.depth) + " " + c.components, "the Output clip is ");
         if (*c.status) {
             EXPECT_EQ(inst.output().pixels, std::vector<float>(kW * kH * 4, -3.0f)) << "untouched";
         }

@@ -139,7 +139,7 @@ void PluginHost::TearDown() {
     std::filesystem::remove_all(dir_);
 }
 
-void PluginHost::start(unsigned threads, int rowPadding) {
+void PluginHost::start(unsigned threads, int rowPadding, bool metal) {
     instance_.reset();
     plugin_.reset();
     host_.reset();
@@ -147,7 +147,9 @@ void PluginHost::start(unsigned threads, int rowPadding) {
     o.threads = threads;
     o.err = &err_;
     o.rowPadding = rowPadding;
+    o.metal = metal;
     host_ = std::make_unique<ofxhost::Host>(o);
+    messagesSeen_ = 0;
     installFaultSuites(host_->ofxHost());
     plugin_ = std::make_unique<ofxhost::Plugin>(*host_, kBundle);
 }
@@ -191,6 +193,13 @@ void PluginHost::set(const std::string& edits, double time) {
         ASSERT_NE(eq, std::string::npos) << edit;
         instance_->setValueText(edit.substr(0, eq), edit.substr(eq + 1), time);
     }
+}
+
+std::vector<std::string> PluginHost::newMessages() {
+    const std::vector<std::string> all = host_->messages();
+    std::vector<std::string> fresh(all.begin() + static_cast<long>(std::min(messagesSeen_, all.size())), all.end());
+    messagesSeen_ = all.size();
+    return fresh;
 }
 
 void PluginHost::expectOutput(const std::vector<float>& want, const std::string& what) {

@@ -58,8 +58,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A host with this many CPUs (and worker threads), then the bundle on it.
-    void start(unsigned threads = 1, int rowPadding = 0);
+    // A host with this many CPUs (and worker threads), then the bundle on it; with Metal
+    // enabled for renders when asked.
+    void start(unsigned threads = 1, int rowPadding = 0, bool metal = false);
     // An effect node in the filter context; "Source" and, when given, "Mask".
     ofxhost::Instance& node(const std::string& source, const std::string& mask = "",
                             const std::string& context = "OfxImageEffectContextFilter");
@@ -75,6 +76,9 @@ protected:
     // Sets parameters from "name=value" edits separated by ';'.
     void set(const std::string& edits, double time = 0.0);
 
+    // The messages the host received since the last call.
+    std::vector<std::string> newMessages();
+
     // Every float of the output equal to want; the picture's name for messages.
     void expectOutput(const std::vector<float>& want, const std::string& what);
 
@@ -83,6 +87,7 @@ protected:
     std::unique_ptr<ofxhost::Host> host_;
     std::unique_ptr<ofxhost::Plugin> plugin_;
     std::unique_ptr<ofxhost::Instance> instance_;
+    size_t messagesSeen_ = 0;
 };
 
 }  // namespace plugintest

@@ -7,6 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
 #include <locale>
 #include <set>
 
@@ -264,11 +271,13 @@ std::vector<FileCase> fileCases() {
           {"particleDissolveDir", num(INT_MAX)}}},
         {"NUL bytes end a number or a key", H + std::string("cell=2\0" "5\nce\0ll=5\nlevels=\0" "7\n", 27),
          {{"cell", num(2)}, {"levels", num(0)}}},
-        {"a line of 10 MB without =", H + std::string(10 << 20, '7') + "\ncell=20\n", {{"cell", num(20)}}},
-        {"a number of 10 MB", H + "cell=" + std::string(10 << 20, '9') + "\nedgeGain=0.5" + std::string(10 << 20, '0') + "\n",
+        // Long lines, in files within the 1 MiB a load reads; a longer file loads nothing.
+        {"a line of 400 KiB without =", H + std::string(400 << 10, '7') + "\ncell=20\n", {{"cell", num(20)}}},
+        {"a number of 400 KiB", H + "cell=" + std::string(400 << 10, '9') + "\nedgeGain=0.5" + std::string(400 << 10, '0') + "\n",
          {{"cell", num(INT_MAX)}, {"edgeGain", num(0.5)}}},
-        {"a words text of 10 MB", H + "wordsText=" + std::string(10 << 20, 'W') + "\n",
-         {{"words", text(std::string(10 << 20, 'W'))}}},
+        {"a words text of 1000 KiB", H + "wordsText=" + std::string(1000 << 10, 'W') + "\n",
+         {{"words", text(std::string(1000 << 10, 'W'))}}},
+        {"a file of 10 MiB", H + "cell=20\nwordsText=" + std::string(10 << 20, 'W') + "\n", {}},
     };
 }
 
@@ -293,7 +302,8 @@ TEST_F(PresetFileTest, GarbageChangesNothing) {
         }
     };
     std::string garbage, noLineFeed, nuls(4096, '\0');
-    for (int i = 0; i < 1 << 20; ++i) garbage += byte();
+    // Just short of the longest file a load reads, with the header too.
+    for (int i = 0; i < (1 << 20) - 64; ++i) garbage += byte();
     for (char c : garbage) noLineFeed += c == '\n' ? '=' : c;
     for (const std::string* file : {&garbage, &noLineFeed, &nuls}) {
         std::string withHeader = H + *file;
@@ -322,6 +332,73 @@ TEST_F(PresetFileTest, AFileThatCannotBeOpenedChangesNothing) {
     press("loadPreset");
     Snapshot want{{"presetFolder", text((dir_ / "in.exr" / "sub").string())}};
     expectOnly(before, snapshot(), want, "a folder under a file");
+}
+
+// Things in a preset's place that are not regular files: nothing is read from them or written to
+// them, and neither button waits on them. A link to a regular file is that file.
+TEST_F(PresetFileTest, OnlyRegularFilesAreReadOrWritten) {
+    const fs::path real = dir_ / "real.molvypreset";
+    writeFile(real, H + "colorMode=3\n");
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, false},
+        {"a link to /dev/null", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, false},
+        {"a link to a FIFO", [&](const fs::path& p) {
+             ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+             fs::create_symlink(dir_ / "fifo", p);
+         }, false},
+        {"a link to a preset file", [&](const fs::path& p) { fs::create_symlink(real, p); }, true},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir_ / "fifo");
+        fs::remove(presetFile());
+        c.make(presetFile());
+        const fs::file_type kind = fs::symlink_status(presetFile()).type();
+        const Snapshot before = moveEverything();
+        const std::vector<const char*> buttons = c.loads ? std::vector<const char*>{"loadPreset"}
+                                                         : std::vector<const char*>{"loadPreset", "savePreset", "loadPreset"};
+        for (const char* button : buttons) {
+            // A button that blocked would never come back: the watchdog opens the FIFO's other end.
+            auto done = std::async(std::launch::async, [&] { press(button); });
+            if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+                for (const fs::path& f : {presetFile(), dir_ / "fifo"}) {
+                    const int fd = ::open(f.c_str(), O_RDWR | O_NONBLOCK);
+                    if (fd >= 0) ::close(fd);
+                }
+                done.wait();
+                ADD_FAILURE() << c.what << ": " << button << " waited";
+            }
+            done.get();
+            if (std::string(button) == "savePreset") continue;
+            Snapshot want;
+            if (c.loads) want["colorMode"] = num(3);
+            expectOnly(before, snapshot(), want, c.what);
+        }
+        EXPECT_EQ(fs::symlink_status(presetFile()).type(), kind) << c.what << ": still in place";
+    }
+    press("savePreset");
+    EXPECT_EQ(splitLines(readFile(real)).size(), kFileKeys.size() + 1) << "a save writes through a link to a file";
+}
+
+// A preset file is at most 1 MiB long: one that long loads, one a byte longer loads nothing.
+TEST_F(PresetFileTest, FilesLongerThanOneMebibyteLoadNothing) {
+    const std::string lines = H + "colorMode=3\n";
+    for (size_t extra : {size_t(0), size_t(1)}) {
+        std::string content = lines;
+        content += std::string((size_t(1) << 20) + extra - lines.size() - 1, 'x') + "\n";
+        ASSERT_EQ(content.size(), (size_t(1) << 20) + extra);
+        const Snapshot before = moveEverything();
+        writeFile(presetFile(), content);
+        press("loadPreset");
+        Snapshot want;
+        if (extra == 0) want["colorMode"] = num(3);
+        expectOnly(before, snapshot(), want, std::to_string(content.size()) + " bytes");
+    }
 }
 
 // Everything written below the scratch folder, as relative paths.

@@ -46,6 +46,11 @@ enum PreMultiplicationEnum { eImageOpaque, eImagePreMultiplied, eImageUnPreMulti
 
 enum InstanceChangeReason { eChangeUserEdit, eChangePluginEdit, eChangeTime };
 
+namespace Message {
+enum MessageTypeEnum { eMessageFatal, eMessageError, eMessageMessage, eMessageWarning, eMessageLog, eMessageQuestion };
+enum MessageReplyEnum { eMessageReplyOK, eMessageReplyYes, eMessageReplyNo, eMessageReplyFailed };
+} // namespace Message
+
 namespace Exception {
 
 // A suite call that failed with this status.
@@ -104,6 +109,11 @@ private:
 
 // The macro name of a status ("kOfxStatOK"), or "UNKNOWN STATUS CODE".
 const char* mapStatusToString(OfxStatus status);
+
+// The message type's string value (kOfxMessageError for eMessageError, and so on).
+const char* mapMessageTypeEnumToStr(Message::MessageTypeEnum type);
+// OK, ReplyYes and ReplyNo to their replies; any other status is eMessageReplyFailed.
+Message::MessageReplyEnum mapToMessageReplyEnum(OfxStatus status);
 
 // OK and the three replies pass; kOfxStatErrMemory becomes std::bad_alloc; anything else Exception::Suite.
 void throwSuiteStatusException(OfxStatus status);

@@ -200,6 +200,9 @@ public:
     // True when the host wants the current render stopped.
     bool abort() const;
 
+    // Posts a message through the host's message suite; msg is handed over as the format text.
+    Message::MessageReplyEnum sendMessage(Message::MessageTypeEnum type, const std::string& id, const std::string& msg);
+
     virtual void render(const RenderArguments& args) = 0;
     virtual bool isIdentity(const IsIdentityArguments& args, Clip*& identityClip, double& identityTime);
     virtual void getFramesNeeded(const FramesNeededArguments& args, FramesNeededSetter& frames);

@@ -63,6 +63,29 @@ const char* mapStatusToString(OfxStatus status)
     return "UNKNOWN STATUS CODE";
 }
 
+const char* mapMessageTypeEnumToStr(Message::MessageTypeEnum type)
+{
+    static const char* const kTypes[] = {kOfxMessageFatal, kOfxMessageError, kOfxMessageMessage,
+                                         kOfxMessageWarning, kOfxMessageLog, kOfxMessageQuestion};
+    if (type < Message::eMessageFatal || type > Message::eMessageQuestion)
+        throw std::invalid_argument("unknown message type");
+    return kTypes[type];
+}
+
+Message::MessageReplyEnum mapToMessageReplyEnum(OfxStatus status)
+{
+    switch (status) {
+    case kOfxStatOK:
+        return Message::eMessageReplyOK;
+    case kOfxStatReplyYes:
+        return Message::eMessageReplyYes;
+    case kOfxStatReplyNo:
+        return Message::eMessageReplyNo;
+    default:
+        return Message::eMessageReplyFailed;
+    }
+}
+
 void throwSuiteStatusException(OfxStatus status)
 {
     switch (status) {

@@ -309,6 +309,15 @@ Clip* ImageEffect::fetchClip(const std::string& name)
 
 bool ImageEffect::abort() const { return Private::effectSuite().abort(_effectHandle) != 0; }
 
+Message::MessageReplyEnum ImageEffect::sendMessage(Message::MessageTypeEnum type, const std::string& id,
+                                                   const std::string& msg)
+{
+    const OfxMessageSuiteV1* s = Private::suites().message;
+    if (!s)
+        throwSuiteStatusException(kOfxStatErrUnsupported);
+    return mapToMessageReplyEnum(s->message(_effectHandle, mapMessageTypeEnumToStr(type), id.c_str(), msg.c_str()));
+}
+
 bool ImageEffect::isIdentity(const IsIdentityArguments&, Clip*&, double&) { return false; }
 void ImageEffect::getFramesNeeded(const FramesNeededArguments&, FramesNeededSetter&) {}
 void ImageEffect::beginChanged(InstanceChangeReason) {}
