@@ -86,18 +86,25 @@ void OrvaneMolvyPlugin::changedParam(const OFX::InstanceChangedArgs& args, const
     }
 }
 
+void OrvaneMolvyPlugin::setNumbers(size_t row, const double v[3]) {
+    switch (kParamDefs[row].kind) {
+    case ParamKind::Double: param<OFX::DoubleParam>(row)->setValue(v[0]); break;
+    case ParamKind::Int: param<OFX::IntParam>(row)->setValue(static_cast<int>(v[0])); break;
+    case ParamKind::Choice: param<OFX::ChoiceParam>(row)->setValue(static_cast<int>(v[0])); break;
+    case ParamKind::Boolean: param<OFX::BooleanParam>(row)->setValue(v[0] != 0.0); break;
+    case ParamKind::RGB: param<OFX::RGBParam>(row)->setValue(v[0], v[1], v[2]); break;
+    case ParamKind::Group:
+    case ParamKind::String:
+    case ParamKind::PushButton: break;
+    }
+}
+
 void OrvaneMolvyPlugin::applyPreset(const MolvyPreset& preset) {
     for (const LookSetting& s : lookSettings(preset)) {
-        const double* v = s.value;
-        switch (kParamDefs[s.row].kind) {
-        case ParamKind::Double: param<OFX::DoubleParam>(s.row)->setValue(v[0]); break;
-        case ParamKind::Int: param<OFX::IntParam>(s.row)->setValue(static_cast<int>(v[0])); break;
-        case ParamKind::Choice: param<OFX::ChoiceParam>(s.row)->setValue(static_cast<int>(v[0])); break;
-        case ParamKind::Boolean: param<OFX::BooleanParam>(s.row)->setValue(v[0] != 0.0); break;
-        case ParamKind::RGB: param<OFX::RGBParam>(s.row)->setValue(v[0], v[1], v[2]); break;
-        case ParamKind::String: param<OFX::StringParam>(s.row)->setValue(s.text); break;
-        case ParamKind::Group:
-        case ParamKind::PushButton: break;
+        if (kParamDefs[s.row].kind == ParamKind::String) {
+            param<OFX::StringParam>(s.row)->setValue(s.text);
+        } else {
+            setNumbers(s.row, s.value);
         }
     }
 }

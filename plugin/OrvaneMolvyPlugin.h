@@ -31,6 +31,9 @@ public:
     std::string presetFilePath();
 
 private:
+    // A numeric parameter set from one number, or three for an RGB: an Int or Choice takes it
+    // truncated, a Boolean is on when it is non-zero.
+    void setNumbers(size_t row, const double v[3]);
     // The value of presetFolder; an empty one is first set to the default folder.
     std::string presetFolder();
     void openPresetFolder();

@@ -79,33 +79,18 @@ void OrvaneMolvyPlugin::loadUserPreset() {
         v = it->second;
         return true;
     };
+    // The words text was set as it was read; a colour is set only when all three keys are there.
     for (size_t row : rowsInFileOrder()) {
         const ParamDef& def = kParamDefs[row];
+        if (def.kind == ParamKind::String) continue;
         const std::string key = def.fileKey();
-        double v = 0;
-        switch (def.kind) {
-        case ParamKind::Boolean:
-            if (find(key, v)) param<OFX::BooleanParam>(row)->setValue(v > 0.5);
-            break;
-        case ParamKind::Choice:
-            if (find(key, v)) param<OFX::ChoiceParam>(row)->setValue(presetInt(v));
-            break;
-        case ParamKind::Int:
-            if (find(key, v)) param<OFX::IntParam>(row)->setValue(presetInt(v));
-            break;
-        case ParamKind::Double:
-            if (find(key, v)) param<OFX::DoubleParam>(row)->setValue(v);
-            break;
-        case ParamKind::RGB: {
-            double r = 0, g = 0, b = 0;
-            if (find(key + "R", r) && find(key + "G", g) && find(key + "B", b))
-                param<OFX::RGBParam>(row)->setValue(r, g, b);
-            break;
-        }
-        // The words text was set as it was read.
-        case ParamKind::String:
-        case ParamKind::Group:
-        case ParamKind::PushButton: break;
-        }
+        double v[3] = {0.0, 0.0, 0.0};
+        const bool found = def.kind == ParamKind::RGB
+                               ? find(key + "R", v[0]) && find(key + "G", v[1]) && find(key + "B", v[2])
+                               : find(key, v[0]);
+        if (!found) continue;
+        if (def.kind == ParamKind::Int || def.kind == ParamKind::Choice) v[0] = presetInt(v[0]);
+        if (def.kind == ParamKind::Boolean) v[0] = v[0] > 0.5 ? 1.0 : 0.0;
+        setNumbers(row, v);
     }
 }
