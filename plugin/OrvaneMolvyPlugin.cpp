@@ -63,9 +63,17 @@ bool OrvaneMolvyPlugin::isIdentity(const OFX::IsIdentityArguments& args, OFX::Cl
     return false;
 }
 
+double OrvaneMolvyPlugin::sourceTime(double t) const {
+    return posterizedTime(t, param<OFX::IntParam>(kRowPosterizeTime)->getValueAtTime(t));
+}
+
+int OrvaneMolvyPlugin::echoFramesAt(double t) const {
+    return echoFrameCount(param<OFX::IntParam>(kRowEchoCount)->getValueAtTime(t));
+}
+
 void OrvaneMolvyPlugin::getFramesNeeded(const OFX::FramesNeededArguments& args, OFX::FramesNeededSetter& frames) {
-    const double tPost = posterizedTime(args.time, param<OFX::IntParam>(kRowPosterizeTime)->getValueAtTime(args.time));
-    const int n = echoFrameCount(param<OFX::IntParam>(kRowEchoCount)->getValueAtTime(args.time));
+    const double tPost = sourceTime(args.time);
+    const int n = echoFramesAt(args.time);
     OfxRangeD range;
     range.min = tPost - (n - 1);
     range.max = tPost;

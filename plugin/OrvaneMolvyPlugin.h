@@ -31,6 +31,10 @@ public:
     std::string presetFilePath();
 
 private:
+    // The time the source frames are read at (posterizeTime applied) and the echo frame count,
+    // both from the parameters at time t.
+    double sourceTime(double t) const;
+    int echoFramesAt(double t) const;
     // A numeric parameter set from one number, or three for an RGB: an Int or Choice takes it
     // truncated, a Boolean is on when it is non-zero.
     void setNumbers(size_t row, const double v[3]);

@@ -31,8 +31,6 @@ private:
 };
 
 constexpr size_t kRowWords = paramRow(kParamWords);
-constexpr size_t kRowPosterizeTime = paramRow(kParamPosterizeTime);
-constexpr size_t kRowEchoCount = paramRow(kParamEchoCount);
 
 bool sameRect(const OfxRectI& a, const OfxRectI& b) {
     return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
@@ -137,8 +135,8 @@ void OrvaneMolvyPlugin::setupAndProcess(MolvyProcessor& processor, const OFX::Re
     OFX::Image* dst = owned.add(dstClip_->fetchImage(t));
     if (!dst) refuseRender(*this, kOfxStatFailed, "the host gave no Output image at time " + timeText(t) + ".");
 
-    const double tPost = posterizedTime(t, param<OFX::IntParam>(kRowPosterizeTime)->getValueAtTime(t));
-    const int n = echoFrameCount(param<OFX::IntParam>(kRowEchoCount)->getValueAtTime(t));
+    const double tPost = sourceTime(t);
+    const int n = echoFramesAt(t);
 
     std::vector<OFX::Image*> sources;
     for (int k = 0; k < n; ++k) {
