@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Set-up, build, demo, test and bench for Orvane Molvy.
 #   ./dev.sh demo    build, then render the sample footage into out/ (every built-in look in out/looks/)
-#   ./dev.sh test    build, run the test suite, then again under ASan + UBSan
+#   ./dev.sh test    build, run the test suite, then again under ASan + UBSan, then the thread
+#                    tests under ThreadSanitizer
 #   ./dev.sh bench   build optimised, run the benchmarks
+# One build folder per build type, so that going from one command to another rebuilds nothing
+# that is up to date: build-release/ (demo, bench), build/ (test), build-asan/, build-tsan/.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -49,18 +52,21 @@ build() {
     cmake --build "$dir" --parallel "$JOBS"
 }
 
+# run_tests DIR [ctest options...]
+# ctest writes a line when a test starts and another when it ends; the log keeps the ends.
 run_tests() {
-    local dir=$1
-    ctest --test-dir "$dir" --output-on-failure --parallel "$JOBS" --timeout 600
+    local dir=$1; shift
+    ctest --test-dir "$dir" --output-on-failure --parallel "$JOBS" --timeout 600 "$@" \
+        | grep --line-buffered -v -E '^ +Start +[0-9]+: '
 }
 
 cmd=${1:-}
 case "$cmd" in
     demo)
         ensure_packages
-        build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release
-        bash "$ROOT/tools/demo.sh" "$ROOT/build" "$ROOT/out"
-        bash "$ROOT/tools/demo-looks.sh" "$ROOT/build" "$ROOT/out"
+        build "$ROOT/build-release" -DCMAKE_BUILD_TYPE=Release
+        bash "$ROOT/tools/demo.sh" "$ROOT/build-release" "$ROOT/out"
+        bash "$ROOT/tools/demo-looks.sh" "$ROOT/build-release" "$ROOT/out"
         ;;
     test)
         ensure_packages
@@ -73,13 +79,12 @@ case "$cmd" in
             run_tests "$ROOT/build-asan"
         echo "dev.sh: thread pass (ThreadSanitizer, the tests labelled threads)"
         build "$ROOT/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVY_TSAN=ON
-        TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-            ctest --test-dir "$ROOT/build-tsan" --output-on-failure --parallel "$JOBS" --timeout 600 -L threads
+        TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_tests "$ROOT/build-tsan" -L threads
         ;;
     bench)
         ensure_packages
-        build "$ROOT/build-bench" -DCMAKE_BUILD_TYPE=Release
-        bash "$ROOT/bench/run.sh" "$ROOT/build-bench"
+        build "$ROOT/build-release" -DCMAKE_BUILD_TYPE=Release
+        bash "$ROOT/bench/run.sh" "$ROOT/build-release"
         ;;
     *)
         echo "usage: ./dev.sh demo | test | bench" >&2

@@ -10,6 +10,9 @@
 #include "Atlas.h"
 #include "KernelSource.h"
 #include "Metal.h"
+#include "passes/CellGrid.h"
+#include "passes/EchoBlend.h"
+#include "passes/Glow.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MOLVY_LEAK_CHECKER 1
@@ -67,7 +70,10 @@ mtl::Library* loadLibrary(mtl::Device* device)
         // A library that cannot be opened is not reported: the kernel text is compiled instead.
         if (mtl::Library* library = device->newLibraryWithURL(ns::URL::fileURLWithPath(path), nullptr)) return library;
     }
+    // The one option set: Metal compiles with fast math by default, which may drop the NaN
+    // comparisons and the rounding that the pass code relies on to match the CPU renderer.
     mtl::CompileOptions* options = mtl::CompileOptions::create();
+    options->setFastMathEnabled(false);
     ns::Error error;
     mtl::Library* library =
         device->newLibraryWithSource(ns::String::stringWithUTF8String(kKernelSource), options, &error);
@@ -109,7 +115,7 @@ bool buildPipelines(mtl::Device* device, mtl::Library* library, Pipelines* out)
     return true;
 }
 
-// Stage 1: the queue's pipelines, built on its first render under the pipeline lock.
+// The queue's pipelines, built on its first render under the pipeline lock.
 bool pipelinesFor(mtl::CommandQueue* queue, mtl::Device* device, Pipelines* out)
 {
     std::lock_guard<std::mutex> lock(s_PipelineMutex);
@@ -154,8 +160,30 @@ mtl::Buffer* atlasFor(mtl::Device* device, std::unordered_map<const mtl::Device*
 
 mtl::Buffer* hostBuffer(const float* handle) { return reinterpret_cast<mtl::Buffer*>(const_cast<float*>(handle)); }
 
-// The render's scratch buffers; the call's references go when it returns, the completion
-// handler's when the work is done.
+// Which optional passes a render encodes, and the sizes its scratch buffers take.
+struct Chain {
+    int32_t width, height, gridW, gridH;
+    bool echo, sort, maskBlend, glow;
+};
+
+Chain planChain(const MolvyParams& p, int32_t nsrcs, const float* mask)
+{
+    const int32_t cell = cellSize(p);
+    Chain c;
+    c.width = p.width;
+    c.height = p.height;
+    c.gridW = gridCells(p.width, cell);
+    c.gridH = gridCells(p.height, cell);
+    c.echo = nsrcs >= 2 && p.echoCount >= 2;
+    c.sort = p.pixelSort != 0;
+    c.maskBlend = p.hasMask != 0 && mask != nullptr;
+    c.glow = glowOn(p);
+    return c;
+}
+
+// The render's scratch buffers, all made before anything is encoded, so that a render that
+// cannot have them all returns with nothing bound and nothing left behind. The call's
+// references go when it returns, the completion handler's when the work is done.
 struct Scratch {
     mtl::Buffer* grid = nullptr;
     mtl::Buffer* echo = nullptr;
@@ -174,6 +202,19 @@ struct Scratch {
             if (b) b->release();
     }
     std::array<mtl::Buffer*, 7> all() const { return {grid, echo, sort, glowBase, glowA, glowB, effect}; }
+
+    // Every buffer the chain needs, in private storage; false as soon as one cannot be made.
+    bool make(mtl::Device* device, const Chain& c)
+    {
+        auto make = [device](mtl::Buffer*& buffer, mtl::UInteger length) {
+            buffer = device->newBufferWithLength(length, mtl::ResourceStorageModePrivate);
+            return buffer != nullptr;
+        };
+        const mtl::UInteger frame = mtl::UInteger(c.width) * mtl::UInteger(c.height) * 16;
+        return make(grid, mtl::UInteger(c.gridW) * mtl::UInteger(c.gridH) * 16) && (!c.echo || make(echo, frame)) &&
+               (!c.sort || make(sort, frame)) && (!c.maskBlend || make(effect, frame)) &&
+               (!c.glow || (make(glowBase, frame) && make(glowA, frame) && make(glowB, frame)));
+    }
 };
 
 class PassEncoder {
@@ -182,8 +223,12 @@ public:
         : m_encoder(encoder), m_p(p), m_pipelines(pipelines) {}
 
     void bind(mtl::Buffer* buffer, int index) { m_encoder->setBuffer(buffer, 0, mtl::UInteger(index)); }
+    void bindBytes(const void* bytes, mtl::UInteger length, int index)
+    {
+        m_encoder->setBytes(bytes, length, mtl::UInteger(index));
+    }
 
-    // Stage 4: the record at 11, the state, and threadgroups of one SIMD width across n x m.
+    // The record at 11, the state, and threadgroups of one SIMD width across n x m.
     void dispatch(Kernel kernel, int32_t n, int32_t m)
     {
         m_encoder->setBytes(&m_p, sizeof m_p, 11);
@@ -199,6 +244,73 @@ private:
     const MolvyParams& m_p;
     const Pipelines& m_pipelines;
 };
+
+// The host's images of one render, as the kernels bind them.
+struct Images {
+    const float* const* srcs;
+    int32_t nsrcs;
+    const float* mask;
+    const int32_t* words;
+    float* dst;
+};
+
+// The pass chain in order, each pass binding only what it reads and writes.
+void encodeChain(PassEncoder& pass, const Chain& c, const Scratch& s, mtl::Buffer* atlas, const Images& img)
+{
+    const int32_t W = c.width;
+    const int32_t H = c.height;
+    mtl::Buffer* cur = hostBuffer(img.srcs[0]);
+    if (c.echo) {
+        // Slots past the sources repeat the current frame; the kernel blends echoCount of them.
+        for (int k = 0; k < ECHO_MAX; ++k) pass.bind(hostBuffer(img.srcs[img.nsrcs > k ? k : 0]), k);
+        pass.bind(s.echo, 8);
+        pass.dispatch(kEchoBlend, W, H);
+        cur = s.echo;
+    }
+    if (c.sort) {
+        pass.bind(cur, 0);
+        pass.bind(s.sort, 1);
+        pass.dispatch(kPixelSort, W, 1);
+        cur = s.sort;
+    }
+    mtl::Buffer* target = c.maskBlend ? s.effect : hostBuffer(img.dst);
+
+    pass.bind(cur, 0);
+    pass.bind(s.grid, 1);
+    pass.dispatch(kCellReduce, c.gridW, c.gridH);
+    pass.bind(s.grid, 1);
+    pass.dispatch(kCellEdge, c.gridW, c.gridH);
+
+    pass.bind(cur, 0);
+    pass.bind(s.grid, 9);
+    pass.bind(atlas, 10);
+    pass.bindBytes(img.words ? img.words : kEmptyWords, sizeof(int32_t) * kWordBlockInts, 12);
+    pass.bind(c.glow ? s.glowBase : target, 8);
+    pass.dispatch(kMainPass, W, H);
+
+    if (c.glow) {
+        pass.bind(s.glowBase, 0);
+        pass.bind(s.glowA, 1);
+        pass.dispatch(kGlowExtract, W, H);
+        pass.bind(s.glowA, 0);
+        pass.bind(s.glowB, 1);
+        pass.dispatch(kGlowBlurH, W, H);
+        pass.bind(s.glowB, 0);
+        pass.bind(s.glowA, 1);
+        pass.dispatch(kGlowBlurV, W, H);
+        pass.bind(s.glowBase, 0);
+        pass.bind(s.glowA, 1);
+        pass.bind(target, 8);
+        pass.dispatch(kGlowComposite, W, H);
+    }
+    if (c.maskBlend) {
+        pass.bind(hostBuffer(img.srcs[0]), 0);
+        pass.bind(s.effect, 1);
+        pass.bind(hostBuffer(img.mask), 2);
+        pass.bind(hostBuffer(img.dst), 8);
+        pass.dispatch(kMaskComposite, W, H);
+    }
+}
 
 // The kernels index pixels with 32-bit ints, so width x height x 4 must stay below 2^31.
 bool frameFitsKernels(const MolvyParams& p)
@@ -231,20 +343,9 @@ void RunMetalKernel(void* queueHandle, const MolvyParams& p, const float* const*
     // Nothing to draw, or more than the kernels can index: left as the host delivered it.
     if (!frameFitsKernels(p)) return;
 
-    // Stage 3: echo slots, the grid, the atlas, one command buffer with one encoder.
-    const float* slots[8];
-    for (int k = 0; k < 8; ++k) slots[k] = nsrcs > k ? srcs[k] : srcs[0];
-    const int32_t W = p.width;
-    const int32_t H = p.height;
-    const int32_t c = p.cell > 1 ? p.cell : 1;
-    const int32_t gridW = (W + c - 1) / c;
-    const int32_t gridH = (H + c - 1) / c;
-    const mtl::UInteger frameBytes = mtl::UInteger(W) * mtl::UInteger(H) * 16;
-    auto scratch = [&](mtl::UInteger length) { return device->newBufferWithLength(length, mtl::ResourceStorageModePrivate); };
-
+    const Chain chain = planChain(p, nsrcs, mask);
     Scratch s;
-    s.grid = scratch(mtl::UInteger(gridW) * mtl::UInteger(gridH) * 16);
-    if (!s.grid) return;
+    if (!s.make(device, chain)) return;
 
     static std::mutex s_AtlasMutex;
     static std::unordered_map<const mtl::Device*, mtl::Buffer*> s_AtlasMap;
@@ -252,79 +353,19 @@ void RunMetalKernel(void* queueHandle, const MolvyParams& p, const float* const*
     if (!atlas) return;
 
     mtl::CommandBuffer* commandBuffer = queue->commandBuffer();
+    if (!commandBuffer) return;
     commandBuffer->setLabel(ns::String::stringWithUTF8String("OrvaneMolvy"));
     mtl::ComputeCommandEncoder* encoder = commandBuffer->computeCommandEncoder();
-    PassEncoder pass(encoder, p, pipelines);
-
-    // Stage 5: the chain, each pass binding only what it reads and writes.
-    bool made = true;
-    auto make = [&](mtl::Buffer*& buffer) {
-        buffer = scratch(frameBytes);
-        made = made && buffer;
-        return buffer != nullptr;
-    };
-    mtl::Buffer* cur = hostBuffer(srcs[0]);
-    if (nsrcs >= 2 && p.echoCount >= 2 && make(s.echo)) {
-        for (int k = 0; k < 8; ++k) pass.bind(hostBuffer(slots[k]), k);
-        pass.bind(s.echo, 8);
-        pass.dispatch(kEchoBlend, W, H);
-        cur = s.echo;
-    }
-    if (made && p.pixelSort != 0 && make(s.sort)) {
-        pass.bind(cur, 0);
-        pass.bind(s.sort, 1);
-        pass.dispatch(kPixelSort, W, 1);
-        cur = s.sort;
-    }
-    const bool maskBlend = p.hasMask != 0 && mask != nullptr;
-    const bool glow = p.glowIntensity > 0.0001f;
-    if (made && maskBlend) make(s.effect);
-    if (made && glow) make(s.glowBase) && make(s.glowA) && make(s.glowB);
-    if (!made) {
-        // Left uncommitted: the destination keeps what the host put there.
-        encoder->endEncoding();
+    if (!encoder) {
+        // Committed empty, the only way to hand a command buffer back to its queue.
+        commandBuffer->commit();
         return;
     }
-    mtl::Buffer* target = maskBlend ? s.effect : hostBuffer(dst);
-
-    pass.bind(cur, 0);
-    pass.bind(s.grid, 1);
-    pass.dispatch(kCellReduce, gridW, gridH);
-    pass.bind(s.grid, 1);
-    pass.dispatch(kCellEdge, gridW, gridH);
-
-    pass.bind(cur, 0);
-    pass.bind(s.grid, 9);
-    pass.bind(atlas, 10);
-    encoder->setBytes(words ? words : kEmptyWords, sizeof(int32_t) * kWordBlockInts, 12);
-    pass.bind(glow ? s.glowBase : target, 8);
-    pass.dispatch(kMainPass, W, H);
-
-    if (glow) {
-        pass.bind(s.glowBase, 0);
-        pass.bind(s.glowA, 1);
-        pass.dispatch(kGlowExtract, W, H);
-        pass.bind(s.glowA, 0);
-        pass.bind(s.glowB, 1);
-        pass.dispatch(kGlowBlurH, W, H);
-        pass.bind(s.glowB, 0);
-        pass.bind(s.glowA, 1);
-        pass.dispatch(kGlowBlurV, W, H);
-        pass.bind(s.glowBase, 0);
-        pass.bind(s.glowA, 1);
-        pass.bind(target, 8);
-        pass.dispatch(kGlowComposite, W, H);
-    }
-    if (maskBlend) {
-        pass.bind(hostBuffer(srcs[0]), 0);
-        pass.bind(s.effect, 1);
-        pass.bind(hostBuffer(mask), 2);
-        pass.bind(hostBuffer(dst), 8);
-        pass.dispatch(kMaskComposite, W, H);
-    }
-
-    // Stage 6: the handler holds the scratch buffers until the work is done; it does nothing else.
+    PassEncoder pass(encoder, p, pipelines);
+    encodeChain(pass, chain, s, atlas, Images{srcs, nsrcs, mask, words, dst});
     encoder->endEncoding();
+
+    // The handler holds the scratch buffers until the work is done; it does nothing else.
     std::array<mtl::Ref<mtl::Buffer>, 7> held;
     const std::array<mtl::Buffer*, 7> buffers = s.all();
     for (std::size_t i = 0; i < held.size(); ++i) held[i] = mtl::Ref<mtl::Buffer>(buffers[i]);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders every built-in look (ofxrender --set preset=N) on two pieces of sample footage, one
-# image per look and footage, plus a labelled contact sheet per footage; prints every file written.
+# image per look and footage, plus a labelled contact sheet per footage, and the sheet again as a
+# small JPEG to pass around (the README shows the cat's); prints every file written.
 #   bash tools/demo-looks.sh BUILD_DIR OUT_DIR
 set -euo pipefail
 if [ $# -ne 2 ]; then
@@ -47,4 +48,6 @@ for source in "${SOURCES[@]}"; do
     done
     oiiotool "${sheet[@]}" --mosaic:pad=4 6x4 -o "$OUT/$label-sheet.png"
     echo "$OUT/$label-sheet.png"
+    oiiotool --nosoftwareattrib "$OUT/$label-sheet.png" --eraseattrib ".*" --resize 1280x0 --ch R,G,B --compression jpeg:80 -o "$OUT/$label-sheet.jpg"
+    echo "$OUT/$label-sheet.jpg"
 done

@@ -79,7 +79,13 @@ void ComputeCommandEncoder::endEncoding()
     m_state = Ref<ComputePipelineState>();
 }
 
-CommandBuffer::~CommandBuffer() = default;
+CommandBuffer::CommandBuffer(CommandQueue& queue, std::shared_ptr<DeviceCounters> counters)
+    : m_queue(queue), m_counters(std::move(counters))
+{
+    m_counters->liveCommandBuffers.fetch_add(1);
+}
+
+CommandBuffer::~CommandBuffer() { m_counters->liveCommandBuffers.fetch_sub(1); }
 
 ComputeCommandEncoder* CommandBuffer::computeCommandEncoder()
 {
@@ -166,7 +172,7 @@ CommandQueue::~CommandQueue()
 
 CommandBuffer* CommandQueue::commandBuffer()
 {
-    auto* buffer = new CommandBuffer(*this);
+    auto* buffer = new CommandBuffer(*this, m_device->m_counters);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_open.push_back(buffer);
     return buffer;
@@ -248,10 +254,11 @@ Library* Device::newLibraryWithURL(const ns::URL& url, ns::Error* error)
     return new Library(std::move(module));
 }
 
-Library* Device::newLibraryWithSource(const ns::String& source, CompileOptions*, ns::Error* error)
+Library* Device::newLibraryWithSource(const ns::String& source, CompileOptions* options, ns::Error* error)
 {
+    const MathMode math = !options || options->fastMathEnabled() ? MathMode::Fast : MathMode::Safe;
     std::string log;
-    std::shared_ptr<KernelModule> module = buildKernelModule(source.UTF8String(), &log);
+    std::shared_ptr<KernelModule> module = buildKernelModule(source.UTF8String(), math, &log);
     if (!module) {
         if (error) *error = ns::Error(log);
         return nullptr;

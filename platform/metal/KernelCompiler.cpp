@@ -172,13 +172,33 @@ bool runCommand(const std::vector<std::string>& argv, std::string* output)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::vector<std::string> compilerArguments()
+// The compiler with the tree's extra flags (the sanitizers of a sanitizer build), for both steps.
+std::vector<std::string> compilerWithExtraFlags()
 {
-    std::vector<std::string> args = {MOLVY_KERNEL_CXX, "-std=c++17", "-O2", "-fPIC", "-shared",
-                                     "-fno-fast-math", "-ffp-contract=off", "-fvisibility=hidden",
-                                     "-fvisibility-inlines-hidden", "-D__METAL_VERSION__=240"};
+    std::vector<std::string> args = {MOLVY_KERNEL_CXX};
     std::istringstream extra(MOLVY_KERNEL_EXTRA_FLAGS);
     for (std::string flag; extra >> flag;) args.push_back(flag);
+    return args;
+}
+
+std::vector<std::string> compileArguments(MathMode math)
+{
+    std::vector<std::string> args = compilerWithExtraFlags();
+    args.insert(args.end(), {"-std=c++17", "-O2", "-fPIC", "-fvisibility=hidden", "-fvisibility-inlines-hidden",
+                             "-D__METAL_VERSION__=240"});
+    if (math == MathMode::Fast)
+        args.push_back("-ffast-math");
+    else
+        args.insert(args.end(), {"-fno-fast-math", "-ffp-contract=off"});
+    return args;
+}
+
+// Linked in a step of its own: a link with -ffast-math adds crtfastmath.o, which would switch the
+// whole process that opens the module to flush-to-zero.
+std::vector<std::string> linkArguments()
+{
+    std::vector<std::string> args = compilerWithExtraFlags();
+    args.insert(args.end(), {"-shared", "-fPIC"});
     return args;
 }
 
@@ -305,7 +325,7 @@ bool translateKernelSource(const std::string& source, std::string* cpp, std::str
     return true;
 }
 
-bool compileKernelModule(const std::string& source, const std::string& outputPath, std::string* log)
+bool compileKernelModule(const std::string& source, MathMode math, const std::string& outputPath, std::string* log)
 {
     std::string cpp;
     if (!translateKernelSource(source, &cpp, log)) return false;
@@ -319,12 +339,15 @@ bool compileKernelModule(const std::string& source, const std::string& outputPat
         *log = "cannot write into " + folder.path().string();
         return false;
     }
-    std::vector<std::string> args = compilerArguments();
-    args.insert(args.end(), {"-I", folder.path().string(), "-x", "c++", text.string(), "-o", outputPath});
-    return runCommand(args, log);
+    const std::string object = (folder.path() / "kernel.o").string();
+    std::vector<std::string> compile = compileArguments(math);
+    compile.insert(compile.end(), {"-I", folder.path().string(), "-x", "c++", "-c", text.string(), "-o", object});
+    std::vector<std::string> link = linkArguments();
+    link.insert(link.end(), {object, "-o", outputPath});
+    return runCommand(compile, log) && runCommand(link, log);
 }
 
-std::shared_ptr<KernelModule> buildKernelModule(const std::string& source, std::string* log)
+std::shared_ptr<KernelModule> buildKernelModule(const std::string& source, MathMode math, std::string* log)
 {
     TempFolder folder;
     if (folder.path().empty()) {
@@ -333,14 +356,14 @@ std::shared_ptr<KernelModule> buildKernelModule(const std::string& source, std::
     }
     // The open module stays valid once its file and folder are gone.
     const std::string path = (folder.path() / "library.so").string();
-    if (!compileKernelModule(source, path, log)) return nullptr;
+    if (!compileKernelModule(source, math, path, log)) return nullptr;
     return KernelModule::open(path, log);
 }
 
-std::string kernelCompilerCommand()
+std::string kernelCompilerCommand(MathMode math)
 {
     std::string line;
-    for (const std::string& a : compilerArguments()) line += (line.empty() ? "" : " ") + a;
+    for (const std::string& a : compileArguments(math)) line += (line.empty() ? "" : " ") + a;
     return line;
 }
 

@@ -31,16 +31,19 @@ private:
 // False, with a message, when a kernel's signature cannot be read.
 bool translateKernelSource(const std::string& source, std::string* cpp, std::string* error);
 
+// Floating-point rules of a compile: fast math (Metal's default) or the language's own.
+enum class MathMode { Fast, Safe };
+
 // Translates and compiles the text into a shared object at outputPath. False, with the
 // translator's message or the compiler's output in log, when it does not compile.
-bool compileKernelModule(const std::string& source, const std::string& outputPath, std::string* log);
+bool compileKernelModule(const std::string& source, MathMode math, const std::string& outputPath, std::string* log);
 
 // Compiles the text in a private temporary folder and opens the result; null, with the log,
 // when it does not compile.
-std::shared_ptr<KernelModule> buildKernelModule(const std::string& source, std::string* log);
+std::shared_ptr<KernelModule> buildKernelModule(const std::string& source, MathMode math, std::string* log);
 
-// The compiler command, for the record: compiler and flags as one line.
-std::string kernelCompilerCommand();
+// The compile step's command, for the record: compiler and flags as one line.
+std::string kernelCompilerCommand(MathMode math);
 
 }  // namespace mtl
 

@@ -85,6 +85,8 @@ private:
 // What the driver counts per device, for hosts and tests to observe.
 struct DeviceCounters {
     std::atomic<long> liveBuffers{0};
+    // Made by a queue and not yet let go of: uncommitted, or committed and not yet completed.
+    std::atomic<long> liveCommandBuffers{0};
     std::atomic<long> buffersMadeWithBytes{0};
     std::atomic<long> librariesOpened{0};
     std::atomic<long> librariesCompiled{0};
@@ -161,13 +163,19 @@ private:
     KernelEntry m_entry;
 };
 
-// Compile options with nothing set: no fast math.
+// Compile options. As in Metal, fresh options (and null options) compile with fast math, which
+// lets the compiler assume no NaN or infinity, reassociate sums and replace divisions by
+// reciprocals; code whose results depend on those rules turns it off.
 class CompileOptions : public Object {
 public:
     static CompileOptions* create() { return new CompileOptions; }
 
+    bool fastMathEnabled() const { return m_fastMath; }
+    void setFastMathEnabled(bool enabled) { m_fastMath = enabled; }
+
 private:
     CompileOptions() = default;
+    bool m_fastMath = true;
 };
 
 class CommandBuffer;
@@ -213,7 +221,7 @@ public:
 private:
     friend class CommandQueue;
     friend class ComputeCommandEncoder;
-    explicit CommandBuffer(CommandQueue& queue) : m_queue(queue) {}
+    CommandBuffer(CommandQueue& queue, std::shared_ptr<DeviceCounters> counters);
     ~CommandBuffer() override;
 
     struct Dispatch {
@@ -226,6 +234,7 @@ private:
     void complete();
 
     CommandQueue& m_queue;
+    std::shared_ptr<DeviceCounters> m_counters;
     ns::String m_label;
     std::unique_ptr<ComputeCommandEncoder> m_encoder;
     std::vector<Dispatch> m_dispatches;
@@ -284,6 +293,7 @@ public:
     ThreadPool& driverPool() { return *m_pool; }
 
 private:
+    friend class CommandQueue;
     friend Device* createDevice(unsigned workerThreads);
     explicit Device(unsigned workerThreads);
     ~Device() override;

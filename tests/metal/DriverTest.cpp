@@ -2,6 +2,9 @@
 // dispatch lays threads over the grid.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,9 +22,11 @@ struct DeviceAndQueue {
     }
 };
 
+// With fast math off, as the back end compiles, so that NaN keeps its meaning.
 mtl::Library* compile(mtl::Device* device, const char* text, ns::Error* error)
 {
     mtl::CompileOptions* options = mtl::CompileOptions::create();
+    options->setFastMathEnabled(false);
     mtl::Library* library = device->newLibraryWithSource(ns::String::stringWithUTF8String(text), options, error);
     options->release();
     return library;
@@ -106,6 +111,80 @@ TEST(Dispatch, ThreadPositionsCoverTheGridAndHandlersRunAfterTheWork)
     state->release();
 }
 
+// One thread: the sine of in[0] and whether in[1] is NaN, as the compile's math mode sees them.
+const char kMathMode[] = R"(
+#include <metal_stdlib>
+kernel void MathMode(device const float* in [[buffer(0)]], device float* out [[buffer(1)]],
+                     uint2 gid [[thread_position_in_grid]]) {
+    out[0] = metal::sin(in[0]);
+    out[1] = in[1] != in[1] ? 1.0f : 0.0f;
+}
+)";
+
+// out[0..1] of kMathMode run once on (in0, in1), compiled with these options (null: none given).
+std::vector<float> runMathMode(DeviceAndQueue& d, mtl::CompileOptions* options, float in0, float in1)
+{
+    ns::Error error;
+    mtl::Library* library = d.device->newLibraryWithSource(ns::String::stringWithUTF8String(kMathMode), options, &error);
+    EXPECT_NE(library, nullptr) << error.localizedDescription().UTF8String();
+    if (!library) return {};
+    mtl::Function* function = library->newFunctionWithName(ns::String::stringWithUTF8String("MathMode"));
+    mtl::ComputePipelineState* state = d.device->newComputePipelineStateWithFunction(function, &error);
+    function->release();
+    library->release();
+    const float inputs[2] = {in0, in1};
+    mtl::Buffer* in = d.device->newBufferWithBytes(inputs, sizeof inputs, mtl::ResourceStorageModeShared);
+    mtl::Buffer* out = d.device->newBufferWithLength(sizeof inputs, mtl::ResourceStorageModeShared);
+    mtl::CommandBuffer* commands = d.queue->commandBuffer();
+    mtl::ComputeCommandEncoder* encoder = commands->computeCommandEncoder();
+    encoder->setBuffer(in, 0, 0);
+    encoder->setBuffer(out, 0, 1);
+    encoder->setComputePipelineState(state);
+    encoder->dispatchThreadgroups(mtl::Size{1, 1, 1}, mtl::Size{1, 1, 1});
+    encoder->endEncoding();
+    commands->commit();
+    d.queue->waitUntilIdle();
+    const auto* result = static_cast<const float*>(out->contents());
+    std::vector<float> values(result, result + 2);
+    in->release();
+    out->release();
+    state->release();
+    return values;
+}
+
+TEST(KernelText, CompiledWithFastMathUnlessTheOptionsTurnItOff)
+{
+    mtl::CompileOptions* fresh = mtl::CompileOptions::create();
+    EXPECT_TRUE(fresh->fastMathEnabled());
+    mtl::CompileOptions* safe = mtl::CompileOptions::create();
+    safe->setFastMathEnabled(false);
+
+    DeviceAndQueue d;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float precise = std::sin(1.5f);
+    struct Case {
+        const char* name;
+        mtl::CompileOptions* options;
+        bool fast;
+    };
+    for (const Case& c : {Case{"fresh options", fresh, true}, Case{"no options", nullptr, true},
+                          Case{"fast math off", safe, false}}) {
+        const std::vector<float> out = runMathMode(d, c.options, 1.5f, nan);
+        ASSERT_EQ(out.size(), 2u) << c.name;
+        if (c.fast) {
+            // The fast sine is close but not the correctly rounded one, and NaN is assumed away.
+            EXPECT_NE(out[0], precise) << c.name;
+            EXPECT_NEAR(out[0], precise, 1.0f / 8192.0f) << c.name;
+            EXPECT_EQ(out[1], 0.0f) << c.name;
+        } else {
+            EXPECT_EQ(out[0], precise) << c.name;
+            EXPECT_EQ(out[1], 1.0f) << c.name;
+        }
+    }
+    fresh->release();
+    safe->release();
+}
+
 TEST(Buffers, PrivateStorageIsNotMappedAndEveryBufferIsCounted)
 {
     DeviceAndQueue d;
@@ -118,6 +197,22 @@ TEST(Buffers, PrivateStorageIsNotMappedAndEveryBufferIsCounted)
     shared->release();
     gpuOnly->release();
     EXPECT_EQ(d.device->counters().liveBuffers.load(), 0);
+}
+
+TEST(CommandBuffers, CountedUntilCompletedOrUntilTheirQueueGoes)
+{
+    mtl::Device* device = mtl::createDevice(1);
+    mtl::CommandQueue* queue = device->newCommandQueue();
+    const std::atomic<long>& live = device->counters().liveCommandBuffers;
+    mtl::CommandBuffer* committed = queue->commandBuffer();
+    queue->commandBuffer();  // never committed: the queue keeps it
+    EXPECT_EQ(live.load(), 2);
+    committed->commit();
+    queue->waitUntilIdle();
+    EXPECT_EQ(live.load(), 1);
+    queue->release();
+    EXPECT_EQ(live.load(), 0);
+    device->release();
 }
 
 TEST(FoundationPaths, ComponentsAsFoundationCountsThem)

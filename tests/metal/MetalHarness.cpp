@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
 #include "FrameBlends.h"
 #include "MetalKernel.h"
+#include "MolvyParamsFields.h"
 #include "NoiseFrame.h"
 #include "Renderer.h"
 #include "TestRecord.h"
@@ -29,24 +31,49 @@ const std::vector<int32_t>& threeWords()
     return block;
 }
 
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+// NaN, +inf and -inf in a sparse pattern of channels, different in every channel.
+void sprinkleNonFinite(Frame& f)
+{
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (i % 29 == 3) f[i] = kNaN;
+        if (i % 31 == 5) f[i] = kInf;
+        if (i % 37 == 6) f[i] = -kInf;
+    }
+}
+
+void makeNan(float& v) { v = kNaN; }
+void makeNan(int32_t&) {}
+
 }  // namespace
 
+void setFloatFieldsNan(MolvyParams& p)
+{
+#define MOLVY_NAN_FIELD(name, type) makeNan(p.name);
+    MOLVY_RECORD_FIELDS(MOLVY_NAN_FIELD)
+#undef MOLVY_NAN_FIELD
+}
+
 const EdgeCase kEdgeCases[] = {
-    {"Plain", 45, 37, 1, 1, 0.5f, 0, 0.0f, 0, false, false, 0},
-    {"EchoOfTwo", 45, 37, 2, 2, 0.6f, 0, 0.0f, 0, false, false, 0},
-    {"EchoOfEight", 45, 37, 8, 8, 0.8f, 0, 0.0f, 0, false, false, 0},
-    {"EchoCountTwoOneSource", 45, 37, 1, 2, 0.6f, 0, 0.0f, 0, false, false, 0},
-    {"EchoDecayZero", 45, 37, 3, 3, 0.0f, 0, 0.0f, 0, false, false, 0},
-    {"Mask", 45, 37, 1, 1, 0.5f, 0, 0.0f, 1, true, false, 0},
-    {"MaskFlagWithoutImage", 45, 37, 1, 1, 0.5f, 0, 0.0f, 1, false, false, 0},
-    {"MaskImageWithoutFlag", 45, 37, 1, 1, 0.5f, 0, 0.0f, 0, true, false, 0},
-    {"PixelSort", 45, 37, 1, 1, 0.5f, 1, 0.0f, 0, false, false, 0},
-    {"PixelSortOneColumn", 1, 23, 1, 1, 0.5f, 1, 0.0f, 0, false, false, 0},
-    {"Glow", 45, 37, 1, 1, 0.5f, 0, 0.8f, 0, false, false, 0},
-    {"GlowAtItsThreshold", 45, 37, 1, 1, 0.5f, 0, 0.0001f, 0, false, false, 0},
-    {"WordsAndAtlasPack", 45, 37, 1, 1, 0.5f, 0, 0.0f, 0, false, true, 8},
-    {"OnePixel", 1, 1, 2, 2, 0.5f, 1, 0.5f, 1, true, true, 0},
-    {"Everything", 45, 37, 3, 3, 0.7f, 1, 0.6f, 1, true, true, 7},
+    {"Plain", 45, 37, 1, 1, 0.5f, 0, 0.0f, 0, false, false, 0, NonFinite::None},
+    {"EchoOfTwo", 45, 37, 2, 2, 0.6f, 0, 0.0f, 0, false, false, 0, NonFinite::None},
+    {"EchoOfEight", 45, 37, 8, 8, 0.8f, 0, 0.0f, 0, false, false, 0, NonFinite::None},
+    {"EchoCountTwoOneSource", 45, 37, 1, 2, 0.6f, 0, 0.0f, 0, false, false, 0, NonFinite::None},
+    {"EchoDecayZero", 45, 37, 3, 3, 0.0f, 0, 0.0f, 0, false, false, 0, NonFinite::None},
+    {"Mask", 45, 37, 1, 1, 0.5f, 0, 0.0f, 1, true, false, 0, NonFinite::None},
+    {"MaskFlagWithoutImage", 45, 37, 1, 1, 0.5f, 0, 0.0f, 1, false, false, 0, NonFinite::None},
+    {"MaskImageWithoutFlag", 45, 37, 1, 1, 0.5f, 0, 0.0f, 0, true, false, 0, NonFinite::None},
+    {"PixelSort", 45, 37, 1, 1, 0.5f, 1, 0.0f, 0, false, false, 0, NonFinite::None},
+    {"PixelSortOneColumn", 1, 23, 1, 1, 0.5f, 1, 0.0f, 0, false, false, 0, NonFinite::None},
+    {"Glow", 45, 37, 1, 1, 0.5f, 0, 0.8f, 0, false, false, 0, NonFinite::None},
+    {"GlowAtItsThreshold", 45, 37, 1, 1, 0.5f, 0, 0.0001f, 0, false, false, 0, NonFinite::None},
+    {"WordsAndAtlasPack", 45, 37, 1, 1, 0.5f, 0, 0.0f, 0, false, true, 8, NonFinite::None},
+    {"OnePixel", 1, 1, 2, 2, 0.5f, 1, 0.5f, 1, true, true, 0, NonFinite::None},
+    {"Everything", 45, 37, 3, 3, 0.7f, 1, 0.6f, 1, true, true, 7, NonFinite::None},
+    {"NonFinitePixels", 45, 37, 3, 3, 0.7f, 1, 0.6f, 1, true, true, 7, NonFinite::Pixels},
+    {"NanFields", 45, 37, 3, 3, 0.7f, 1, 0.6f, 1, true, true, 7, NonFinite::Fields},
 };
 
 const int kEdgeCaseCount = int(sizeof kEdgeCases / sizeof kEdgeCases[0]);
@@ -93,6 +120,16 @@ RenderInputs inputsFor(const EdgeCase& c, int style, Frame* mask)
         in.mask = mask;
     }
     if (c.words) in.words = &threeWords();
+    if (c.nonFinite == NonFinite::Fields) {
+        // All but the glow's intensity, so that the glow still runs.
+        const float glow = p.glowIntensity;
+        setFloatFieldsNan(p);
+        p.glowIntensity = glow;
+    }
+    if (c.nonFinite == NonFinite::Pixels) {
+        for (Frame& f : in.frames) sprinkleNonFinite(f);
+        if (c.maskImage) sprinkleNonFinite(*mask);
+    }
     return in;
 }
 
@@ -184,7 +221,8 @@ Comparison compareFrames(const Frame& metal, const Frame& cpu, float tolerance)
                 off = off || std::isnan(a) != std::isnan(b);
                 continue;
             }
-            const float d = std::fabs(a - b);
+            // Equal infinities agree; their difference would be NaN.
+            const float d = a == b ? 0.0f : std::fabs(a - b);
             c.maxDiff = std::max(c.maxDiff, d);
             off = off || !(d <= tolerance * std::max(1.0f, std::fabs(b)));
         }

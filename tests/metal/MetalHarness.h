@@ -20,6 +20,10 @@ struct RenderInputs {
     const std::vector<int32_t>* words = nullptr;
 };
 
+// Values that only the floating-point rules decide: NaN and infinite pixels in every frame and
+// the mask, or NaN in the record's float fields.
+enum class NonFinite { None, Pixels, Fields };
+
 // Records that switch the optional passes on and off at their edges, over noise frames.
 struct EdgeCase {
     const char* name;
@@ -33,10 +37,14 @@ struct EdgeCase {
     bool maskImage;
     bool words;
     int pack;
+    NonFinite nonFinite;
 };
 extern const EdgeCase kEdgeCases[];
 extern const int kEdgeCaseCount;
 const EdgeCase& edgeCase(const std::string& name);
+
+// NaN in every float field of the record.
+void setFloatFieldsNan(MolvyParams& p);
 
 // The case's inputs in the given style; the mask frame, when there is one, is kept in *mask.
 RenderInputs inputsFor(const EdgeCase& c, int style, Frame* mask);
@@ -77,8 +85,6 @@ private:
     mtl::Buffer* m_buffer;
 };
 
-// One render's inputs: frames current first, an optional mask and words.
-
 // The inputs and a destination that starts as `initial`, as driver buffers; run() hands them to
 // RunMetalKernel and returns without waiting.
 class MetalRender {
@@ -110,7 +116,7 @@ struct Comparison {
     float maxDiff = 0.0f;        // largest difference of any channel
     double shareBeyond = 0.0;    // share of pixels with a channel beyond the tolerance
 };
-// Channels agree when |a - b| <= tolerance * max(1, |b|); NaN agrees only with NaN.
+// Channels agree when equal or |a - b| <= tolerance * max(1, |b|); NaN agrees only with NaN.
 Comparison compareFrames(const Frame& metal, const Frame& cpu, float tolerance);
 
 #endif
