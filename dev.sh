@@ -43,13 +43,15 @@ ensure_comma_locale() {
     fi
 }
 
-# build DIR [cmake options...]
+# build DIR [cmake options...]; TARGETS="a b" builds only those (and what they need)
 build() {
     local dir=$1; shift
     local werror=OFF
     [ "${CI:-}" = "true" ] && werror=ON
     cmake -S "$ROOT" -B "$dir" -DMOLVY_WERROR=$werror "$@" >/dev/null
-    cmake --build "$dir" --parallel "$JOBS"
+    local targets=()
+    for t in ${TARGETS:-}; do targets+=(--target "$t"); done
+    cmake --build "$dir" --parallel "$JOBS" "${targets[@]}"
 }
 
 # run_tests DIR [ctest options...]
@@ -78,7 +80,7 @@ case "$cmd" in
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             run_tests "$ROOT/build-asan"
         echo "dev.sh: thread pass (ThreadSanitizer, the tests labelled threads)"
-        build "$ROOT/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVY_TSAN=ON
+        TARGETS="thread_tests host_thread_tests" build "$ROOT/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVY_TSAN=ON
         TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_tests "$ROOT/build-tsan" -L threads
         ;;
     bench)

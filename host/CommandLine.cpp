@@ -53,7 +53,9 @@ const char* usageText() {
            "                 [--set NAME=VALUE]... [--key NAME@TIME=VALUE]... [--press NAME]...\n"
            "                 [--window X1,Y1,X2,Y2] [--threads N] [--metal] [--strict]\n"
            "PATTERN is an image file, a movie, or a numbered sequence such as frames/in.%04d.png.\n"
-           "The output's extension chooses EXR, PNG or TIFF.\n";
+           "The output's extension chooses EXR, PNG or TIFF; missing folders are made, and each file\n"
+           "appears under its name only once complete. A line per frame and a summary go to standard error.\n"
+           "Exit status: 0 done, 1 a render or a file failed, 2 a command line that cannot be carried out.\n";
 }
 
 Options parseCommandLine(const std::vector<std::string>& args) {

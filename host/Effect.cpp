@@ -221,7 +221,8 @@ OfxStatus Plugin::run(const char* action, const void* handle, PropertySet* in, P
 Instance::Instance(Plugin& plugin, const std::string& context,
                    const std::map<std::string, std::shared_ptr<ImageSource>>& inputs)
     : plugin_(plugin), host_(plugin.host()), context_(context),
-      effect_("effect instance", plugin.describeInContext(context).props()), inputs_(inputs) {
+      effect_("effect instance", plugin.describeInContext(context).props()), inputs_(inputs),
+      looseImages_(plugin.host()) {
     Effect& desc = plugin.describeInContext(context);
     effect_.props().declare(effectInstanceProps());
     effect_.props().setString(kOfxImageEffectPropContext, context);
@@ -272,8 +273,10 @@ Instance::Instance(Plugin& plugin, const std::string& context,
     ip.setDouble(kOfxImageEffectPropFrameRate, project->frameRate());
     changeTime_ = first;
 
-    outStride_ = (width_ + host_.options().rowPadding) * 4;
-    out_.assign(static_cast<size_t>(outStride_) * height_, 0.0f);
+    stride_ = (width_ + host_.options().rowPadding) * 4;
+    kept_.width = width_;
+    kept_.height = height_;
+    kept_.pixels.assign(static_cast<size_t>(width_) * height_ * 4, 0.0f);
 
     runAction(kOfxActionCreateInstance, nullptr, nullptr, {kOfxStatOK, kOfxStatReplyDefault});
     created_ = true;
@@ -300,19 +303,23 @@ Instance::Instance(Plugin& plugin, const std::string& context,
         reportPluginEdits();
     } catch (...) {
         created_ = false;
-        plugin_.call(kOfxActionDestroyInstance, effect_.handle(), nullptr, nullptr);
-        releaseLeftoverImages(kOfxActionDestroyInstance);
+        {
+            ActionScope scope(*this, kOfxActionDestroyInstance);
+            plugin_.call(kOfxActionDestroyInstance, effect_.handle(), nullptr, nullptr);
+        }
+        looseImages_.releaseLeftovers(kOfxActionDestroyInstance);
         throw;
     }
 }
 
 Instance::~Instance() {
     if (created_) {
+        ActionScope scope(*this, kOfxActionDestroyInstance);
         OfxStatus st = plugin_.call(kOfxActionDestroyInstance, effect_.handle(), nullptr, nullptr);
         if (st != kOfxStatOK && st != kOfxStatReplyDefault)
             host_.strictReport(std::string(kOfxActionDestroyInstance) + " returned " + statusName(st));
     }
-    releaseLeftoverImages(kOfxActionDestroyInstance);
+    looseImages_.releaseLeftovers(kOfxActionDestroyInstance);
 }
 
 ImageSource* Instance::sourceOf(const Clip& clip) const {
@@ -321,24 +328,9 @@ ImageSource* Instance::sourceOf(const Clip& clip) const {
 }
 
 OfxStatus Instance::runAction(const char* action, PropertySet* in, PropertySet* out,
-                              std::initializer_list<OfxStatus> accepted) {
-    OfxStatus st;
-    try {
-        st = plugin_.run(action, effect_.handle(), in, out, accepted);
-    } catch (...) {
-        releaseLeftoverImages(action);
-        throw;
-    }
-    releaseLeftoverImages(action);
-    return st;
-}
-
-void Instance::releaseLeftoverImages(const char* action) {
-    std::lock_guard<std::mutex> lock(imagesMutex_);
-    if (images_.empty()) return;
-    host_.strictReport(std::to_string(images_.size()) + " image(s) fetched during " + action + " were not released");
-    for (const auto& kv : images_) host_.unregisterImage(kv.first);
-    images_.clear();
+                              std::initializer_list<OfxStatus> accepted, RenderTarget* target) {
+    ActionScope scope(*this, action, target);
+    return plugin_.run(action, effect_.handle(), in, out, accepted);
 }
 
 Param& Instance::param(const std::string& name) {
@@ -364,16 +356,21 @@ void Instance::instanceChanged(const std::string& type, const std::string& name,
 }
 
 void Instance::pluginEdited(const std::string& name) {
+    std::lock_guard<std::mutex> lock(editsMutex_);
     if (std::find(pendingEdits_.begin(), pendingEdits_.end(), name) == pendingEdits_.end())
         pendingEdits_.push_back(name);
 }
 
 void Instance::reportPluginEdits() {
-    for (int round = 0; !pendingEdits_.empty(); ++round) {
+    for (int round = 0;; ++round) {
+        std::vector<std::string> edits;
+        {
+            std::lock_guard<std::mutex> lock(editsMutex_);
+            edits.swap(pendingEdits_);
+        }
+        if (edits.empty()) return;
         if (round == kMaxEditRounds)
             throw HostError("the plug-in keeps changing parameters in answer to its own changes");
-        std::vector<std::string> edits;
-        edits.swap(pendingEdits_);
         for (const std::string& name : edits)
             instanceChanged(kOfxTypeParameter, name, kOfxChangePluginEdited, changeTime_);
     }
@@ -547,60 +544,76 @@ void Instance::endSequence(double first, double last) {
     runAction(kOfxImageEffectActionEndSequenceRender, &in, nullptr, {kOfxStatOK, kOfxStatReplyDefault});
 }
 
-void Instance::render(double time, const Rect& window) {
+FloatImage Instance::renderFrame(double time, const Rect& window, FloatImage start) {
+    return renderFrame(time, window, std::move(start), nullptr);
+}
+
+FloatImage Instance::renderFrame(double time, const Rect& window, FloatImage start, long* abortQuestions) {
     if (window.x1 < 0 || window.y1 < 0 || window.x2 > width_ || window.y2 > height_ || window.x1 > window.x2 ||
         window.y1 > window.y2)
         throw HostError("render window " + rectText(window) + " does not lie inside the frame " + rectText(frame()));
+    if (start.width != width_ || start.height != height_ || start.pixels.size() != static_cast<size_t>(width_) * height_ * 4)
+        throw HostError("a render starts from an image of the frame's size " + rectText(frame()));
+    RenderTarget target(std::move(start), stride_);
+    struct Report {  // also when the render throws
+        const RenderTarget& target;
+        long* out;
+        ~Report() {
+            if (out) *out = target.abortQuestions.load();
+        }
+    } report{target, abortQuestions};
     const Identity id = isIdentity(time, window);
-    if (id.identity) {
-        copyIdentity(id, time, window);
-        return;
-    }
-    renderAction(time, window);
+    if (id.identity)
+        copyIdentity(id, time, window, target);
+    else
+        renderAction(time, window, target);
+    return target.take();
+}
+
+void Instance::render(double time, const Rect& window) {
+    long asked = 0;
+    struct Count {  // also when the render throws
+        std::atomic<long>& last;
+        long& asked;
+        ~Count() { last.store(asked); }
+    } count{lastAbortQuestions_, asked};
+    FloatImage done = renderFrame(time, window, output(), &asked);
+    std::lock_guard<std::mutex> lock(keptMutex_);
+    kept_ = std::move(done);
 }
 
 // A Metal render gets the driver's queue and its images as driver buffers; the output buffer is
-// read back once the queue has finished the work the render committed.
-void Instance::renderAction(double time, const Rect& window) {
+// read back once the queue has finished the work the render committed, whether it failed or not.
+void Instance::renderAction(double time, const Rect& window, RenderTarget& target) {
     PropertySet in("render arguments", &host_);
     in.declare(kRenderArgs);
     in.declare(kGpuArgs);
     in.setDouble(kOfxPropTime, time);
     in.setInts(kOfxImageEffectPropRenderWindow, {window.x1, window.y1, window.x2, window.y2});
-    mtl::CommandQueue* queue = host_.metalQueue();
-    if (queue) {
+    if (mtl::CommandQueue* queue = host_.metalQueue()) {
         in.setInt(kOfxImageEffectPropMetalEnabled, 1);
         in.setPointer(kOfxImageEffectPropMetalCommandQueue, queue);
-        metalOut_ = newMetalBuffer(out_.data(), out_.size());
+        target.metal = newMetalBuffer(queue->device(), target.pixels.data(), target.pixels.size());
     }
-    host_.beginRenderAbortCount();
     try {
-        runAction(kOfxImageEffectActionRender, &in, nullptr, {kOfxStatOK});
+        runAction(kOfxImageEffectActionRender, &in, nullptr, {kOfxStatOK}, &target);
     } catch (...) {
-        finishMetalRender();
+        finishMetalRender(target);
         throw;
     }
-    finishMetalRender();
+    finishMetalRender(target);
     reportPluginEdits();
 }
 
-mtl::Buffer* Instance::newMetalBuffer(const float* pixels, size_t count) {
-    mtl::Buffer* b = host_.metalQueue()->device()->newBufferWithLength(std::max<size_t>(count, 1) * sizeof(float),
-                                                                        mtl::ResourceStorageModeShared);
-    if (!b) throw HostError("the Metal driver cannot hold an image of " + std::to_string(count) + " floats");
-    std::memcpy(b->contents(), pixels, count * sizeof(float));
-    return b;
-}
-
-void Instance::finishMetalRender() {
-    if (!metalOut_) return;
+void Instance::finishMetalRender(RenderTarget& target) {
+    if (!target.metal) return;
     host_.metalQueue()->waitUntilIdle();
-    std::memcpy(out_.data(), metalOut_->contents(), out_.size() * sizeof(float));
-    metalOut_->release();
-    metalOut_ = nullptr;
+    if (!target.pixels.empty())
+        std::memcpy(target.pixels.data(), target.metal->contents(), target.pixels.size() * sizeof(float));
+    target.metal.reset();
 }
 
-void Instance::copyIdentity(const Identity& id, double time, const Rect& window) {
+void Instance::copyIdentity(const Identity& id, double time, const Rect& window, RenderTarget& target) {
     Clip* clip = effect_.findClip(id.clip);
     ImageSource* src = clip ? sourceOf(*clip) : nullptr;
     if (!src) throw HostError("the identity at time " + std::to_string(time) + " names clip '" + id.clip + "', which has no input");
@@ -609,81 +622,61 @@ void Instance::copyIdentity(const Identity& id, double time, const Rect& window)
     if (!img) throw HostError("the identity names frame " + std::to_string(id.time) + " of clip " + id.clip + ", which its input does not have");
     for (int y = window.y1; y < std::min(window.y2, img->height); ++y)
         for (int x = window.x1; x < std::min(window.x2, img->width); ++x)
-            std::memcpy(&out_[static_cast<size_t>(y) * outStride_ + x * 4], &img->pixels[(static_cast<size_t>(y) * img->width + x) * 4],
-                        4 * sizeof(float));
+            std::memcpy(&target.pixels[static_cast<size_t>(y) * target.stride + x * 4],
+                        &img->pixels[(static_cast<size_t>(y) * img->width + x) * 4], 4 * sizeof(float));
 }
 
 FloatImage Instance::output() const {
-    FloatImage img;
-    img.width = width_;
-    img.height = height_;
-    img.pixels.resize(static_cast<size_t>(width_) * height_ * 4);
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(&img.pixels[static_cast<size_t>(y) * width_ * 4], &out_[static_cast<size_t>(y) * outStride_],
-                    static_cast<size_t>(width_) * 4 * sizeof(float));
-    return img;
+    std::lock_guard<std::mutex> lock(keptMutex_);
+    return kept_;
 }
 
-void Instance::clearOutput(float value) { std::fill(out_.begin(), out_.end(), value); }
+void Instance::clearOutput(float value) {
+    std::lock_guard<std::mutex> lock(keptMutex_);
+    std::fill(kept_.pixels.begin(), kept_.pixels.end(), value);
+}
 
+// The images of an action belong to it; the output image of a render is the render's own
+// target. Outside a render the output image is one of its own, cleared.
 OfxStatus Instance::getImage(Clip& clip, double time, OfxPropertySetHandle* handle) {
     if (!handle) return kOfxStatErrBadHandle;
     *handle = nullptr;
     if (clip.props().getInt(kOfxImageClipPropConnected) == 0) return kOfxStatFailed;
+    ActionScope* scope = ActionScope::current();
+    if (scope && &scope->instance() != this) scope = nullptr;
+    RenderTarget* target = scope ? scope->target() : nullptr;
     auto image = std::make_unique<HostImage>(&host_);
+    int w = width_, h = height_, stride = stride_;
+    void* data = nullptr;
+    if (clip.isOutput() && target) {
+        data = target->metal ? static_cast<void*>(target->metal.get()) : target->pixels.data();
+        stride = target->stride;
+    } else {
+        std::shared_ptr<const FloatImage> frame;
+        if (!clip.isOutput()) {
+            int f = 0;
+            try {
+                frame = frameAt(time, &f) ? sourceOf(clip)->frame(f) : nullptr;
+            } catch (const HostError& e) {
+                host_.message("error", e.what());  // the reason the plug-in's render then fails
+                return kOfxStatFailed;
+            }
+            if (!frame) return kOfxStatFailed;
+            w = frame->width;
+            h = frame->height;
+            stride = (w + host_.options().rowPadding) * 4;
+        }
+        mtl::Device* device = host_.metalQueue() ? host_.metalQueue()->device() : nullptr;
+        data = image->fill(device, w, h, stride, frame ? frame->pixels.data() : nullptr);
+    }
     PropertySet& ip = image->props;
     ip.declare(imageProps());
-    int w = width_, h = height_;
-    int stride = outStride_;
-    void* data = out_.data();
-    if (!clip.isOutput()) {
-        int f = 0;
-        std::shared_ptr<const FloatImage> frame;
-        try {
-            frame = frameAt(time, &f) ? sourceOf(clip)->frame(f) : nullptr;
-        } catch (const HostError& e) {
-            host_.err() << "ofxrender: " << e.what() << "\n";
-            return kOfxStatFailed;
-        }
-        if (!frame) return kOfxStatFailed;
-        w = frame->width;
-        h = frame->height;
-        stride = (w + host_.options().rowPadding) * 4;
-        image->pixels.assign(static_cast<size_t>(stride) * h, 0.0f);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(&image->pixels[static_cast<size_t>(y) * stride], &frame->pixels[static_cast<size_t>(y) * w * 4],
-                        static_cast<size_t>(w) * 4 * sizeof(float));
-        data = image->pixels.data();
-        if (host_.metalQueue()) {
-            image->buffer = newMetalBuffer(image->pixels.data(), image->pixels.size());
-            data = image->buffer;
-        }
-    } else if (metalOut_) {
-        data = metalOut_;
-    }
     ip.setPointer(kOfxImagePropData, data);
     ip.setInts(kOfxImagePropBounds, {0, 0, w, h});
     ip.setInts(kOfxImagePropRegionOfDefinition, {0, 0, w, h});
     ip.setInt(kOfxImagePropRowBytes, stride * static_cast<int>(sizeof(float)));
-    std::lock_guard<std::mutex> lock(imagesMutex_);
     ip.setString(kOfxImagePropUniqueIdentifier, clip.name() + "@" + std::to_string(time) + "#" + std::to_string(++imageSerial_));
-    const void* key = &image->props;
-    *handle = reinterpret_cast<OfxPropertySetHandle>(&image->props);
-    images_[key] = std::move(image);
-    host_.registerImage(key, this);
-    return kOfxStatOK;
-}
-
-HostImage::~HostImage() {
-    if (buffer) buffer->release();
-}
-
-OfxStatus Instance::releaseImage(OfxPropertySetHandle handle) {
-    std::lock_guard<std::mutex> lock(imagesMutex_);
-    auto it = images_.find(handle);
-    if (it == images_.end()) return kOfxStatErrBadHandle;
-    host_.unregisterImage(handle);
-    images_.erase(it);
+    *handle = (scope ? scope->images() : looseImages_).keep(std::move(image));
     return kOfxStatOK;
 }
 

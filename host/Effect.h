@@ -1,8 +1,9 @@
-// The objects behind the image-effect handles: effect descriptors and instances, their clips
-// and images, and the plug-in they come from, whose actions the host runs.
+// The objects behind the image-effect handles: effect descriptors and instances, their clips,
+// and the plug-in they come from, whose actions the host runs (images: ActionScope.h).
 #ifndef OFXHOST_EFFECT_H
 #define OFXHOST_EFFECT_H
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,16 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "ActionScope.h"
 #include "Bundle.h"
 #include "ofxImageEffect.h"
 #include "Host.h"
 #include "ImageIO.h"
 #include "ParamStore.h"
 #include "PropertySet.h"
-
-namespace mtl {
-class Buffer;
-}  // namespace mtl
 
 namespace ofxhost {
 
@@ -29,19 +27,6 @@ struct Rect {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int width() const { return x2 - x1; }
     int height() const { return y2 - y1; }
-};
-
-// An image handed to a plug-in: its properties and, for source frames, its own pixels.
-struct HostImage {
-    explicit HostImage(Reporter* reporter) : props("image", reporter) {}
-    ~HostImage();
-    HostImage(const HostImage&) = delete;
-    HostImage& operator=(const HostImage&) = delete;
-    unsigned magic = kMagic;
-    PropertySet props;
-    std::vector<float> pixels;
-    mtl::Buffer* buffer = nullptr;  // on a Metal render, the pixels as a driver buffer
-    static constexpr unsigned kMagic = 0x494d4147u;
 };
 
 class Clip {
@@ -182,8 +167,15 @@ public:
     Identity isIdentity(double time, const Rect& window);
     void beginSequence(double first, double last);
     void endSequence(double first, double last);
-    // Renders into the output image (kept between renders); identity frames are copied.
+    // Renders into an output of its own that starts as `start` (a frame-sized image) and returns
+    // it, so renders of one instance may run on several threads at once. Identity frames are copied.
+    FloatImage renderFrame(double time, const Rect& window, FloatImage start);
+    // As above; `abortQuestions`, when given, receives how often the plug-in asked whether to stop.
+    FloatImage renderFrame(double time, const Rect& window, FloatImage start, long* abortQuestions);
+    // As renderFrame, into the output image kept between renders.
     void render(double time, const Rect& window);
+    // How often the plug-in asked whether to stop during the last render() that ended.
+    long lastAbortQuestions() const { return lastAbortQuestions_.load(); }
     FloatImage output() const;
     void clearOutput(float value = 0.0f);
 
@@ -191,21 +183,18 @@ public:
 
     // Called by the suites.
     OfxStatus getImage(Clip& clip, double time, OfxPropertySetHandle* image);
-    OfxStatus releaseImage(OfxPropertySetHandle image);
     OfxRectD regionOfDefinition(Clip& clip, double time) const;
     void pluginEdited(const std::string& name);
     ImageSource* sourceOf(const Clip& clip) const;
 
 private:
     OfxStatus runAction(const char* action, PropertySet* in, PropertySet* out,
-                        std::initializer_list<OfxStatus> accepted);
+                        std::initializer_list<OfxStatus> accepted, RenderTarget* target = nullptr);
     void instanceChanged(const std::string& type, const std::string& name, const char* reason, double time);
     void reportPluginEdits();
-    void releaseLeftoverImages(const char* action);
-    void renderAction(double time, const Rect& window);
-    void copyIdentity(const Identity& id, double time, const Rect& window);
-    mtl::Buffer* newMetalBuffer(const float* pixels, size_t count);
-    void finishMetalRender();
+    void renderAction(double time, const Rect& window, RenderTarget& target);
+    void finishMetalRender(RenderTarget& target);
+    void copyIdentity(const Identity& id, double time, const Rect& window, RenderTarget& target);
 
     Plugin& plugin_;
     Host& host_;
@@ -213,17 +202,17 @@ private:
     Effect effect_;
     std::map<std::string, std::shared_ptr<ImageSource>> inputs_;
     int width_ = 0, height_ = 0;
-    int outStride_ = 0;  // floats per output row
-    std::vector<float> out_;
+    int stride_ = 0;  // floats per image row in this host's layout
+    mutable std::mutex keptMutex_;
+    FloatImage kept_;  // the output of render() and output()
+    std::atomic<long> lastAbortQuestions_{0};
     double changeTime_ = 0.0;
     std::vector<ChangeRecord> changes_;
+    std::mutex editsMutex_;
     std::vector<std::string> pendingEdits_;
-    int actionDepth_ = 0;
     bool created_ = false;
-    mutable std::mutex imagesMutex_;
-    std::map<const void*, std::unique_ptr<HostImage>> images_;
-    mtl::Buffer* metalOut_ = nullptr;  // the output image during a Metal render
-    long imageSerial_ = 0;
+    ImageSet looseImages_;  // images fetched outside this instance's actions
+    std::atomic<long> imageSerial_{0};
 };
 
 }  // namespace ofxhost

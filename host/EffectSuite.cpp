@@ -6,6 +6,7 @@
 #include "ofxImageEffect.h"
 #include "Status.h"
 #include "Suites.h"
+#include "SuiteGuard.h"
 
 namespace ofxhost {
 
@@ -27,71 +28,90 @@ OfxStatus report(OfxStatus st, const std::string& what) {
 }
 
 OfxStatus getPropertySet(OfxImageEffectHandle h, OfxPropertySetHandle* props) {
-    Effect* e = effectFrom(h);
-    if (!e || !props) return kOfxStatErrBadHandle;
-    *props = reinterpret_cast<OfxPropertySetHandle>(&e->props());
-    return kOfxStatOK;
+    return guard("getPropertySet", [&] {
+        Effect* e = effectFrom(h);
+        if (!e || !props) return kOfxStatErrBadHandle;
+        *props = reinterpret_cast<OfxPropertySetHandle>(&e->props());
+        return kOfxStatOK;
+    });
 }
 
 OfxStatus getParamSet(OfxImageEffectHandle h, OfxParamSetHandle* params) {
-    Effect* e = effectFrom(h);
-    if (!e || !params) return kOfxStatErrBadHandle;
-    *params = reinterpret_cast<OfxParamSetHandle>(&e->params());
-    return kOfxStatOK;
+    return guard("getParamSet", [&] {
+        Effect* e = effectFrom(h);
+        if (!e || !params) return kOfxStatErrBadHandle;
+        *params = reinterpret_cast<OfxParamSetHandle>(&e->params());
+        return kOfxStatOK;
+    });
 }
 
 OfxStatus clipDefine(OfxImageEffectHandle h, const char* name, OfxPropertySetHandle* props) {
-    Effect* e = effectFrom(h);
-    if (!e) return kOfxStatErrBadHandle;
-    if (!name) return report(kOfxStatErrValue, "clipDefine without a name");
-    if (!e->describing() || e->instance()) return report(kOfxStatErrUnsupported, std::string("clipDefine(\"") + name + "\") outside describe-in-context");
-    if (e->findClip(name)) return report(kOfxStatErrExists, std::string("clipDefine(\"") + name + "\") again");
-    e->clips().push_back(std::make_unique<Clip>(name, Host::current()));
-    if (props) *props = reinterpret_cast<OfxPropertySetHandle>(&e->clips().back()->props());
-    return kOfxStatOK;
+    return guard("clipDefine", [&] {
+        Effect* e = effectFrom(h);
+        if (!e) return kOfxStatErrBadHandle;
+        if (!name) return report(kOfxStatErrValue, "clipDefine without a name");
+        if (!e->describing() || e->instance()) return report(kOfxStatErrUnsupported, std::string("clipDefine(\"") + name + "\") outside describe-in-context");
+        if (e->findClip(name)) return report(kOfxStatErrExists, std::string("clipDefine(\"") + name + "\") again");
+        e->clips().push_back(std::make_unique<Clip>(name, Host::current()));
+        if (props) *props = reinterpret_cast<OfxPropertySetHandle>(&e->clips().back()->props());
+        return kOfxStatOK;
+    });
 }
 
 OfxStatus clipGetHandle(OfxImageEffectHandle h, const char* name, OfxImageClipHandle* clip, OfxPropertySetHandle* props) {
-    Effect* e = effectFrom(h);
-    if (!e || !clip) return kOfxStatErrBadHandle;
-    if (!e->instance()) return report(kOfxStatErrBadHandle, "clipGetHandle on a descriptor");
-    Clip* c = name ? e->findClip(name) : nullptr;
-    if (!c) return report(kOfxStatErrUnknown, std::string("clipGetHandle(\"") + (name ? name : "(null)") + "\")");
-    *clip = reinterpret_cast<OfxImageClipHandle>(c);
-    if (props) *props = reinterpret_cast<OfxPropertySetHandle>(&c->props());
-    return kOfxStatOK;
+    return guard("clipGetHandle", [&] {
+        Effect* e = effectFrom(h);
+        if (!e || !clip) return kOfxStatErrBadHandle;
+        if (!e->instance()) return report(kOfxStatErrBadHandle, "clipGetHandle on a descriptor");
+        Clip* c = name ? e->findClip(name) : nullptr;
+        if (!c) return report(kOfxStatErrUnknown, std::string("clipGetHandle(\"") + (name ? name : "(null)") + "\")");
+        *clip = reinterpret_cast<OfxImageClipHandle>(c);
+        if (props) *props = reinterpret_cast<OfxPropertySetHandle>(&c->props());
+        return kOfxStatOK;
+    });
 }
 
 OfxStatus clipGetPropertySet(OfxImageClipHandle h, OfxPropertySetHandle* props) {
-    Clip* c = clipFrom(h);
-    if (!c || !props) return kOfxStatErrBadHandle;
-    *props = reinterpret_cast<OfxPropertySetHandle>(&c->props());
-    return kOfxStatOK;
+    return guard("clipGetPropertySet", [&] {
+        Clip* c = clipFrom(h);
+        if (!c || !props) return kOfxStatErrBadHandle;
+        *props = reinterpret_cast<OfxPropertySetHandle>(&c->props());
+        return kOfxStatOK;
+    });
 }
 
 OfxStatus clipGetImage(OfxImageClipHandle h, OfxTime time, const OfxRectD*, OfxPropertySetHandle* image) {
-    Clip* c = clipFrom(h);
-    if (!c || !c->owner()) return kOfxStatErrBadHandle;
-    return c->owner()->getImage(*c, time, image);
+    return guard("clipGetImage", [&] {
+        Clip* c = clipFrom(h);
+        if (!c || !c->owner()) return kOfxStatErrBadHandle;
+        return c->owner()->getImage(*c, time, image);
+    });
 }
 
 OfxStatus clipReleaseImage(OfxPropertySetHandle image) {
-    Host* host = Host::current();
-    Instance* owner = host ? host->imageOwner(image) : nullptr;
-    if (!owner) return report(kOfxStatErrBadHandle, "clipReleaseImage of an image this host did not hand out");
-    return owner->releaseImage(image);
+    return guard("clipReleaseImage", [&] {
+        Host* host = Host::current();
+        ImageSet* owner = host ? host->imageOwner(image) : nullptr;
+        if (!owner) return report(kOfxStatErrBadHandle, "clipReleaseImage of an image this host did not hand out");
+        return owner->release(image);
+    });
 }
 
 OfxStatus clipGetRegionOfDefinition(OfxImageClipHandle h, OfxTime time, OfxRectD* bounds) {
-    Clip* c = clipFrom(h);
-    if (!c || !c->owner() || !bounds) return kOfxStatErrBadHandle;
-    *bounds = c->owner()->regionOfDefinition(*c, time);
-    return kOfxStatOK;
+    return guard("clipGetRegionOfDefinition", [&] {
+        Clip* c = clipFrom(h);
+        if (!c || !c->owner() || !bounds) return kOfxStatErrBadHandle;
+        *bounds = c->owner()->regionOfDefinition(*c, time);
+        return kOfxStatOK;
+    });
 }
 
 int abortRender(OfxImageEffectHandle) {
-    Host* host = Host::current();
-    return host && host->abortRequested() ? 1 : 0;
+    return guardValue("abortRender", 1, [&] {
+        Host* host = Host::current();
+        ActionScope* scope = ActionScope::current();
+        return host && scope && host->abortRequested(scope->abortQuestions()) ? 1 : 0;
+    });
 }
 
 // Image memory: a header and the block in one allocation, 16-byte aligned after the header.
@@ -109,35 +129,43 @@ ImageMemory* memoryFrom(OfxImageMemoryHandle h) {
 }
 
 OfxStatus imageMemoryAlloc(OfxImageEffectHandle, size_t bytes, OfxImageMemoryHandle* handle) {
-    Host* host = Host::current();
-    if (!handle || !host) return kOfxStatErrBadHandle;
-    void* block = bytes > SIZE_MAX - sizeof(ImageMemory) ? nullptr : host->allocate(sizeof(ImageMemory) + bytes);
-    if (!block) return kOfxStatErrMemory;
-    *handle = reinterpret_cast<OfxImageMemoryHandle>(new (block) ImageMemory{ImageMemory::kMagic, 0, bytes});
-    return kOfxStatOK;
+    return guard("imageMemoryAlloc", [&] {
+        Host* host = Host::current();
+        if (!handle || !host) return kOfxStatErrBadHandle;
+        void* block = bytes > SIZE_MAX - sizeof(ImageMemory) ? nullptr : host->allocate(sizeof(ImageMemory) + bytes);
+        if (!block) return kOfxStatErrMemory;
+        *handle = reinterpret_cast<OfxImageMemoryHandle>(new (block) ImageMemory{ImageMemory::kMagic, 0, bytes});
+        return kOfxStatOK;
+    });
 }
 
 OfxStatus imageMemoryFree(OfxImageMemoryHandle h) {
-    ImageMemory* m = memoryFrom(h);
-    Host* host = Host::current();
-    if (!m || !host) return kOfxStatErrBadHandle;
-    m->magic = 0;
-    return host->release(m) ? kOfxStatOK : kOfxStatErrBadHandle;
+    return guard("imageMemoryFree", [&] {
+        ImageMemory* m = memoryFrom(h);
+        Host* host = Host::current();
+        if (!m || !host) return kOfxStatErrBadHandle;
+        m->magic = 0;
+        return host->release(m) ? kOfxStatOK : kOfxStatErrBadHandle;
+    });
 }
 
 OfxStatus imageMemoryLock(OfxImageMemoryHandle h, void** ptr) {
-    ImageMemory* m = memoryFrom(h);
-    if (!m || !ptr) return kOfxStatErrBadHandle;
-    ++m->locks;
-    *ptr = m + 1;
-    return kOfxStatOK;
+    return guard("imageMemoryLock", [&] {
+        ImageMemory* m = memoryFrom(h);
+        if (!m || !ptr) return kOfxStatErrBadHandle;
+        ++m->locks;
+        *ptr = m + 1;
+        return kOfxStatOK;
+    });
 }
 
 OfxStatus imageMemoryUnlock(OfxImageMemoryHandle h) {
-    ImageMemory* m = memoryFrom(h);
-    if (!m) return kOfxStatErrBadHandle;
-    if (m->locks > 0) --m->locks;
-    return kOfxStatOK;
+    return guard("imageMemoryUnlock", [&] {
+        ImageMemory* m = memoryFrom(h);
+        if (!m) return kOfxStatErrBadHandle;
+        if (m->locks > 0) --m->locks;
+        return kOfxStatOK;
+    });
 }
 
 const OfxImageEffectSuiteV1 kImageEffectSuite = {

@@ -45,10 +45,15 @@ Host* Host::current() { return g_current.load(); }
 
 std::ostream& Host::err() const { return options_.err ? *options_.err : std::cerr; }
 
+void Host::printError(const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    err() << "ofxrender: " << line << "\n";
+}
+
 void Host::strictReport(const std::string& line) {
     std::lock_guard<std::mutex> lock(mutex_);
     reports_.push_back(line);
-    if (options_.strict) err() << "ofxrender: strict: " << line << "\n";
+    if (options_.strict) err() << "ofxrender: strict: " + line + "\n" << std::flush;
 }
 
 std::vector<std::string> Host::reports() const {
@@ -64,7 +69,7 @@ void Host::clearReports() {
 void Host::message(const std::string& type, const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
     messages_.push_back(type + ": " + text);
-    err() << "ofxrender: " << type << ": " << text << "\n";
+    if (options_.printMessages) err() << "ofxrender: " + messages_.back() + "\n" << std::flush;
 }
 
 std::vector<std::string> Host::messages() const {
@@ -74,15 +79,13 @@ std::vector<std::string> Host::messages() const {
 
 void Host::setAbortAfter(long calls) { abortAfter_.store(calls); }
 
-void Host::beginRenderAbortCount() { abortQuestions_.store(0); }
-
-bool Host::abortRequested() {
+bool Host::abortRequested(std::atomic<long>& asked) const {
+    if (options_.stop && options_.stop->load()) return true;
     const long limit = abortAfter_.load();
-    const long asked = abortQuestions_.fetch_add(1);
-    return limit >= 0 && asked >= limit;
+    return limit >= 0 && asked.fetch_add(1) >= limit;
 }
 
-void Host::registerImage(const void* image, Instance* owner) {
+void Host::registerImage(const void* image, ImageSet* owner) {
     std::lock_guard<std::mutex> lock(mutex_);
     imageOwners_[image] = owner;
 }
@@ -92,7 +95,7 @@ void Host::unregisterImage(const void* image) {
     imageOwners_.erase(image);
 }
 
-Instance* Host::imageOwner(const void* image) const {
+ImageSet* Host::imageOwner(const void* image) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = imageOwners_.find(image);
     return it == imageOwners_.end() ? nullptr : it->second;
@@ -103,8 +106,13 @@ void* Host::allocate(size_t bytes) {
     const size_t rounded = (bytes + 15) / 16 * 16;
     void* p = std::aligned_alloc(16, rounded ? rounded : 16);
     if (!p) return nullptr;
-    std::lock_guard<std::mutex> lock(mutex_);
-    allocations_.insert(p);
+    try {
+        std::lock_guard<std::mutex> lock(mutex_);
+        allocations_.insert(p);
+    } catch (...) {
+        std::free(p);
+        throw;
+    }
     return p;
 }
 

@@ -29,9 +29,11 @@ struct HostOptions {
     std::ostream* err = nullptr;  // messages and reports; nullptr = std::cerr
     int rowPadding = 0;        // extra pixels at the end of every image row (row bytes > width)
     bool metal = false;        // enable Metal for renders, on the CPU Metal driver
+    bool printMessages = true;  // print messages as they come; otherwise only keep them
+    const std::atomic<bool>* stop = nullptr;  // when set, every abort question is answered "stop"
 };
 
-class Instance;
+class ImageSet;
 
 class Host : public Reporter {
 public:
@@ -47,27 +49,29 @@ public:
     ThreadPool& pool() { return pool_; }
     const HostOptions& options() const { return options_; }
     std::ostream& err() const;
+    // One line of the host's own on the error stream ("ofxrender: " first), from any thread.
+    void printError(const std::string& line);
 
     // Strict reports: every error status answered to a plug-in, with what it asked for.
     void strictReport(const std::string& line) override;
     std::vector<std::string> reports() const;
     void clearReports();
 
-    // Messages of the message suite, printed on the error stream and kept.
+    // Messages of the message suite, kept as "type: text", and printed on the error stream
+    // unless the options say otherwise.
     void message(const std::string& type, const std::string& text);
     std::vector<std::string> messages() const;
 
     // Abort: after `calls` answers of "continue" within a render, every further question is
     // answered "stop". A negative count never stops.
     void setAbortAfter(long calls);
-    void beginRenderAbortCount();
-    bool abortRequested();
-    long abortQuestions() const { return abortQuestions_.load(); }
+    // `asked` counts the questions of one render; each render keeps its own.
+    bool abortRequested(std::atomic<long>& asked) const;
 
-    // Which instance fetched a live image, for the release call that names only the image.
-    void registerImage(const void* image, Instance* owner);
+    // Which set holds a live image, for the release call that names only the image.
+    void registerImage(const void* image, ImageSet* owner);
     void unregisterImage(const void* image);
-    Instance* imageOwner(const void* image) const;
+    ImageSet* imageOwner(const void* image) const;
 
     // Memory of the memory suite, tracked so that a bad pointer is answered with an error.
     void* allocate(size_t bytes);
@@ -86,9 +90,8 @@ private:
     std::vector<std::string> reports_;
     std::vector<std::string> messages_;
     std::atomic<long> abortAfter_{-1};
-    std::atomic<long> abortQuestions_{0};
     std::set<void*> allocations_;
-    std::map<const void*, Instance*> imageOwners_;
+    std::map<const void*, ImageSet*> imageOwners_;
     mtl::Device* metalDevice_ = nullptr;
     mtl::CommandQueue* metalQueue_ = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "ofxProperty.h"
 #include "PropertySet.h"
 #include "Suites.h"
+#include "SuiteGuard.h"
 
 namespace ofxhost {
 
@@ -14,36 +15,48 @@ PropertySet* setFrom(OfxPropertySetHandle h) {
 
 template <PropKind K, typename T>
 OfxStatus setOne(OfxPropertySetHandle h, const char* name, int index, T value) {
-    PropertySet* p = setFrom(h);
-    return p ? p->set("propSet", name, K, index, &value) : kOfxStatErrBadHandle;
+    return guard("propSet", [&] {
+        PropertySet* p = setFrom(h);
+        return p ? p->set("propSet", name, K, index, &value) : kOfxStatErrBadHandle;
+    });
 }
 
 template <PropKind K, typename T>
 OfxStatus setMany(OfxPropertySetHandle h, const char* name, int count, const T* values) {
-    PropertySet* p = setFrom(h);
-    return p ? p->setN("propSetN", name, K, count, values) : kOfxStatErrBadHandle;
+    return guard("propSetN", [&] {
+        PropertySet* p = setFrom(h);
+        return p ? p->setN("propSetN", name, K, count, values) : kOfxStatErrBadHandle;
+    });
 }
 
 template <PropKind K, typename T>
 OfxStatus getOne(OfxPropertySetHandle h, const char* name, int index, T* value) {
-    PropertySet* p = setFrom(h);
-    return p ? p->get("propGet", name, K, index, value) : kOfxStatErrBadHandle;
+    return guard("propGet", [&] {
+        PropertySet* p = setFrom(h);
+        return p ? p->get("propGet", name, K, index, value) : kOfxStatErrBadHandle;
+    });
 }
 
 template <PropKind K, typename T>
 OfxStatus getMany(OfxPropertySetHandle h, const char* name, int count, T* values) {
-    PropertySet* p = setFrom(h);
-    return p ? p->getN("propGetN", name, K, count, values) : kOfxStatErrBadHandle;
+    return guard("propGetN", [&] {
+        PropertySet* p = setFrom(h);
+        return p ? p->getN("propGetN", name, K, count, values) : kOfxStatErrBadHandle;
+    });
 }
 
 OfxStatus propReset(OfxPropertySetHandle h, const char* name) {
-    PropertySet* p = setFrom(h);
-    return p ? p->reset(name) : kOfxStatErrBadHandle;
+    return guard("propReset", [&] {
+        PropertySet* p = setFrom(h);
+        return p ? p->reset(name) : kOfxStatErrBadHandle;
+    });
 }
 
 OfxStatus propGetDimension(OfxPropertySetHandle h, const char* name, int* count) {
-    PropertySet* p = setFrom(h);
-    return p ? p->dimension(name, count) : kOfxStatErrBadHandle;
+    return guard("propGetDimension", [&] {
+        PropertySet* p = setFrom(h);
+        return p ? p->dimension(name, count) : kOfxStatErrBadHandle;
+    });
 }
 
 const OfxPropertySuiteV1 kPropertySuite = {

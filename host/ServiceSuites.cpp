@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ActionScope.h"
 #include "Host.h"
 #include "ofxImageEffect.h"
 #include "ofxMemory.h"
@@ -13,6 +14,7 @@
 #include "ofxProperty.h"
 #include "Status.h"
 #include "Suites.h"
+#include "SuiteGuard.h"
 #include "ThreadPool.h"
 
 namespace ofxhost {
@@ -20,61 +22,76 @@ namespace ofxhost {
 namespace {
 
 OfxStatus memoryAlloc(void*, size_t bytes, void** data) {
-    Host* host = Host::current();
-    if (!host || !data) return kOfxStatErrBadHandle;
-    *data = host->allocate(bytes);
-    return *data ? kOfxStatOK : kOfxStatErrMemory;
+    return guard("memoryAlloc", [&] {
+        Host* host = Host::current();
+        if (!host || !data) return kOfxStatErrBadHandle;
+        *data = host->allocate(bytes);
+        return *data ? kOfxStatOK : kOfxStatErrMemory;
+    });
 }
 
 OfxStatus memoryFree(void* data) {
-    Host* host = Host::current();
-    if (!host || !host->release(data)) {
-        if (host) host->strictReport("memoryFree of a block this host did not allocate: kOfxStatErrBadHandle");
-        return kOfxStatErrBadHandle;
-    }
-    return kOfxStatOK;
+    return guard("memoryFree", [&] {
+        Host* host = Host::current();
+        if (!host || !host->release(data)) {
+            if (host) host->strictReport("memoryFree of a block this host did not allocate: kOfxStatErrBadHandle");
+            return kOfxStatErrBadHandle;
+        }
+        return kOfxStatOK;
+    });
 }
 
 const OfxMemorySuiteV1 kMemorySuite = {memoryAlloc, memoryFree};
 
 OfxStatus multiThread(OfxThreadFunctionV1 func, unsigned int nThreads, void* arg) {
-    Host* host = Host::current();
-    if (!host || !func) return kOfxStatErrBadHandle;
-    if (ThreadPool::onPoolThread()) {
-        host->strictReport("multiThread called from a spawned thread: kOfxStatErrExists");
-        return kOfxStatErrExists;
-    }
-    bool threw = false;
-    std::mutex threwMutex;
-    host->pool().run(nThreads, [&](unsigned i, unsigned n) {
-        try {
-            func(i, n, arg);
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(threwMutex);
-            threw = true;
+    return guard("multiThread", [&] {
+        Host* host = Host::current();
+        if (!host || !func) return kOfxStatErrBadHandle;
+        if (ThreadPool::onPoolThread()) {
+            host->strictReport("multiThread called from a spawned thread: kOfxStatErrExists");
+            return kOfxStatErrExists;
         }
+        bool threw = false;
+        std::mutex threwMutex;
+        // The workers serve the caller's action: its images and its output.
+        ActionScope* scope = ActionScope::current();
+        host->pool().run(nThreads, [&](unsigned i, unsigned n) {
+            ActionScope::Lend lend(scope);
+            try {
+                func(i, n, arg);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(threwMutex);
+                threw = true;
+            }
+        });
+        if (threw) {
+            host->strictReport("a thread function let an exception escape: kOfxStatFailed");
+            return kOfxStatFailed;
+        }
+        return kOfxStatOK;
     });
-    if (threw) {
-        host->strictReport("a thread function let an exception escape: kOfxStatFailed");
-        return kOfxStatFailed;
-    }
-    return kOfxStatOK;
 }
 
 OfxStatus multiThreadNumCPUs(unsigned int* n) {
-    Host* host = Host::current();
-    if (!host || !n) return kOfxStatErrBadHandle;
-    *n = host->pool().size();
-    return kOfxStatOK;
+    return guard("multiThreadNumCPUs", [&] {
+        Host* host = Host::current();
+        if (!host || !n) return kOfxStatErrBadHandle;
+        *n = host->pool().size();
+        return kOfxStatOK;
+    });
 }
 
 OfxStatus multiThreadIndex(unsigned int* index) {
-    if (!index) return kOfxStatErrBadHandle;
-    *index = ThreadPool::currentIndex();
-    return kOfxStatOK;
+    return guard("multiThreadIndex", [&] {
+        if (!index) return kOfxStatErrBadHandle;
+        *index = ThreadPool::currentIndex();
+        return kOfxStatOK;
+    });
 }
 
-int multiThreadIsSpawnedThread() { return ThreadPool::onPoolThread() ? 1 : 0; }
+int multiThreadIsSpawnedThread() {
+    return guardValue("multiThreadIsSpawnedThread", 0, [] { return ThreadPool::onPoolThread() ? 1 : 0; });
+}
 
 HostMutex* mutexFrom(OfxMutexHandle h) {
     auto* m = reinterpret_cast<HostMutex*>(h);
@@ -82,35 +99,45 @@ HostMutex* mutexFrom(OfxMutexHandle h) {
 }
 
 OfxStatus mutexCreate(OfxMutexHandle* mutex, int lockCount) {
-    if (!mutex) return kOfxStatErrBadHandle;
-    *mutex = reinterpret_cast<OfxMutexHandle>(new HostMutex(lockCount));
-    return kOfxStatOK;
+    return guard("mutexCreate", [&] {
+        if (!mutex) return kOfxStatErrBadHandle;
+        *mutex = reinterpret_cast<OfxMutexHandle>(new HostMutex(lockCount));
+        return kOfxStatOK;
+    });
 }
 
 OfxStatus mutexDestroy(const OfxMutexHandle h) {
-    HostMutex* m = mutexFrom(h);
-    if (!m) return kOfxStatErrBadHandle;
-    delete m;
-    return kOfxStatOK;
+    return guard("mutexDestroy", [&] {
+        HostMutex* m = mutexFrom(h);
+        if (!m) return kOfxStatErrBadHandle;
+        delete m;
+        return kOfxStatOK;
+    });
 }
 
 OfxStatus mutexLock(const OfxMutexHandle h) {
-    HostMutex* m = mutexFrom(h);
-    if (!m) return kOfxStatErrBadHandle;
-    m->lock();
-    return kOfxStatOK;
+    return guard("mutexLock", [&] {
+        HostMutex* m = mutexFrom(h);
+        if (!m) return kOfxStatErrBadHandle;
+        m->lock();
+        return kOfxStatOK;
+    });
 }
 
 OfxStatus mutexUnLock(const OfxMutexHandle h) {
-    HostMutex* m = mutexFrom(h);
-    if (!m) return kOfxStatErrBadHandle;
-    return m->unlock() ? kOfxStatOK : kOfxStatFailed;
+    return guard("mutexUnLock", [&] {
+        HostMutex* m = mutexFrom(h);
+        if (!m) return kOfxStatErrBadHandle;
+        return m->unlock() ? kOfxStatOK : kOfxStatFailed;
+    });
 }
 
 OfxStatus mutexTryLock(const OfxMutexHandle h) {
-    HostMutex* m = mutexFrom(h);
-    if (!m) return kOfxStatErrBadHandle;
-    return m->tryLock() ? kOfxStatOK : kOfxStatFailed;
+    return guard("mutexTryLock", [&] {
+        HostMutex* m = mutexFrom(h);
+        if (!m) return kOfxStatErrBadHandle;
+        return m->tryLock() ? kOfxStatOK : kOfxStatFailed;
+    });
 }
 
 const OfxMultiThreadSuiteV1 kMultiThreadSuite = {
@@ -145,29 +172,38 @@ std::string formatText(const char* format, va_list args) {
     return std::string(buf.data(), static_cast<size_t>(n));
 }
 
+// The argument list is opened outside the guard, so that it is always closed.
 OfxStatus message(void*, const char* type, const char*, const char* format, ...) {
-    Host* host = Host::current();
-    if (!host) return kOfxStatFailed;
     va_list args;
     va_start(args, format);
-    host->message(typeWord(type), formatText(format, args));
+    const OfxStatus st = guard("message", [&] {
+        Host* host = Host::current();
+        if (!host) return kOfxStatFailed;
+        host->message(typeWord(type), formatText(format, args));
+        // A background host asks no questions; the safe answer is no.
+        return type && std::strcmp(type, kOfxMessageQuestion) == 0 ? kOfxStatReplyNo : kOfxStatOK;
+    });
     va_end(args);
-    // A background host asks no questions; the safe answer is no.
-    return type && std::strcmp(type, kOfxMessageQuestion) == 0 ? kOfxStatReplyNo : kOfxStatOK;
+    return st;
 }
 
 OfxStatus setPersistentMessage(void* handle, const char* type, const char*, const char* format, ...) {
-    Host* host = Host::current();
-    if (!host) return kOfxStatFailed;
-    if (!handle) return kOfxStatErrBadHandle;
     va_list args;
     va_start(args, format);
-    host->message("persistent " + typeWord(type), formatText(format, args));
+    const OfxStatus st = guard("setPersistentMessage", [&] {
+        Host* host = Host::current();
+        if (!host) return kOfxStatFailed;
+        if (!handle) return kOfxStatErrBadHandle;
+        host->message("persistent " + typeWord(type), formatText(format, args));
+        return kOfxStatOK;
+    });
     va_end(args);
-    return kOfxStatOK;
+    return st;
 }
 
-OfxStatus clearPersistentMessage(void* handle) { return handle ? kOfxStatOK : kOfxStatErrBadHandle; }
+OfxStatus clearPersistentMessage(void* handle) {
+    return guard("clearPersistentMessage", [&] { return handle ? kOfxStatOK : kOfxStatErrBadHandle; });
+}
 
 const OfxMessageSuiteV2 kMessageSuite = {message, setPersistentMessage, clearPersistentMessage};
 
@@ -189,16 +225,18 @@ const void* fetchSuite(OfxPropertySetHandle hostHandle, const char* name, int ve
         {kOfxMultiThreadSuite, 1, multiThreadSuite}, {kOfxMessageSuite, 1, messageSuite},
         {kOfxMessageSuite, 2, messageSuite},
     };
-    Host* host = Host::current();
-    if (!host || hostHandle != host->ofxHost()->host) {
-        if (host) host->strictReport(std::string("fetchSuite(\"") + (name ? name : "(null)") + "\") with a handle that is not the host's");
+    return guardValue<const void*>("fetchSuite", nullptr, [&]() -> const void* {
+        Host* host = Host::current();
+        if (!host || hostHandle != host->ofxHost()->host) {
+            if (host) host->strictReport(std::string("fetchSuite(\"") + (name ? name : "(null)") + "\") with a handle that is not the host's");
+            return nullptr;
+        }
+        for (const Entry& e : kSuites)
+            if (name && std::strcmp(name, e.name) == 0 && version == e.version) return e.suite();
+        host->strictReport(std::string("fetchSuite(\"") + (name ? name : "(null)") + "\", " + std::to_string(version) +
+                           "): this host does not offer it");
         return nullptr;
-    }
-    for (const Entry& e : kSuites)
-        if (name && std::strcmp(name, e.name) == 0 && version == e.version) return e.suite();
-    host->strictReport(std::string("fetchSuite(\"") + (name ? name : "(null)") + "\", " + std::to_string(version) +
-                       "): this host does not offer it");
-    return nullptr;
+    });
 }
 
 }  // namespace ofxhost

@@ -18,6 +18,13 @@ public:
     explicit HostError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A failure to get memory that the host can name (an image, a driver buffer): the suites answer
+// it with kOfxStatErrMemory.
+class OutOfMemory : public HostError {
+public:
+    using HostError::HostError;
+};
+
 }  // namespace ofxhost
 
 #endif
