@@ -14,7 +14,7 @@ JOBS=$(nproc 2>/dev/null || echo 4)
 # Debian packages the build, the tests, the demo footage and the benchmarks need.
 PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libopenimageio-dev openimageio-tools python3-imageio libopencv-dev
-          locales fonts-dejavu-core)
+          libtbb-dev locales fonts-dejavu-core)
 
 ensure_packages() {
     local missing=()
@@ -80,7 +80,8 @@ case "$cmd" in
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             run_tests "$ROOT/build-asan"
         echo "dev.sh: thread pass (ThreadSanitizer, the tests labelled threads)"
-        TARGETS="thread_tests host_thread_tests" build "$ROOT/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVY_TSAN=ON
+        TARGETS="thread_tests host_thread_tests molvy_renderer_thread_tests plugin_thread_tests" \
+            build "$ROOT/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVY_TSAN=ON
         TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_tests "$ROOT/build-tsan" -L threads
         ;;
     bench)

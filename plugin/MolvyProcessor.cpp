@@ -1,8 +1,11 @@
 #include "MolvyProcessor.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "FrameBlends.h"
+#include "FrameThreads.h"
 #include "MetalInputs.h"
 #include "MetalKernel.h"
 #include "PackedInputs.h"
@@ -53,7 +56,7 @@ void MolvyProcessor::multiThreadProcessImages(OfxRectI window) {
         if (_effect.abort()) return;
         const size_t start = (static_cast<size_t>(y - b.y1) * W + static_cast<size_t>(window.x1 - b.x1)) * 4;
         void* dst = _dstImg->getPixelAddress(window.x1, y);
-        if (dst) std::memcpy(dst, frame_.data() + start, rowFloats * sizeof(float));
+        if (dst) std::memcpy(dst, frame_.get() + start, rowFloats * sizeof(float));
     }
 }
 
@@ -61,7 +64,10 @@ void MolvyProcessor::rethrowFrameFailure() {
     if (failure_) std::rethrow_exception(failure_);
 }
 
+// The job's work is split over the CPUs the host reports, never more, through an arena of its
+// own whose threads are gone again when the job returns.
 void MolvyProcessor::renderFullFrame(const MolvyParams& p) {
+    const FrameThreads threads(static_cast<int>(std::min(OFX::MultiThread::getNumCPUs(), static_cast<unsigned>(INT_MAX))));
     const size_t n = static_cast<size_t>(p.width) * static_cast<size_t>(p.height);
     const size_t floats = n * 4;
     int e = p.echoCount < 1 ? 1 : p.echoCount;
@@ -75,19 +81,19 @@ void MolvyProcessor::renderFullFrame(const MolvyParams& p) {
                           [&](const OFX::Image& img, const char*) { return gatherOnCpu(img, frame); });
     const float* cur = static_cast<const float*>(in.source(0));
     const float* input = cur;
-    std::vector<float> echo;
+    std::unique_ptr<float[]> echo;  // the blend writes every float
     if (e >= 2) {
         const float* frames[ECHO_MAX];
         for (int k = 0; k < e; ++k) frames[k] = static_cast<const float*>(in.source(k));
-        echo.resize(floats);
-        echoBlendFrames(frames, e, p.echoDecay, floats, echo.data());
-        input = echo.data();
+        echo.reset(new float[floats]);
+        echoBlendFrames(frames, e, p.echoDecay, floats, echo.get(), threads);
+        input = echo.get();
     }
 
-    frame_.resize(floats);
-    OrvaneMolvy_RenderCPU(p, input, words_.empty() ? nullptr : words_.data(), frame_.data());
+    frame_.reset(new float[floats]);
+    OrvaneMolvy_RenderCPU(p, input, words_.empty() ? nullptr : words_.data(), frame_.get(), threads);
 
     if (masked) {
-        maskBlendFrame(cur, static_cast<const float*>(in.mask()), floats, frame_.data());
+        maskBlendFrame(cur, static_cast<const float*>(in.mask()), floats, frame_.get(), threads);
     }
 }

@@ -3,7 +3,9 @@
 #define MOLVY_MOLVY_PROCESSOR_H
 
 #include <cstdint>
+#include <cstddef>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -27,8 +29,6 @@ public:
     // once process() has returned.
     void rethrowFrameFailure();
 
-    const std::vector<float>& frameBuffer() const { return frame_; }
-
 private:
     enum class JobState { NotRun, Done, Failed };
 
@@ -38,7 +38,8 @@ private:
     OFX::Image* maskImg_ = nullptr;
     MolvyParams params_{};
     std::vector<int32_t> words_;
-    std::vector<float> frame_;
+    // W x H x 4 floats, every one written by the renderer, so it is never zero-filled.
+    std::unique_ptr<float[]> frame_;
 
     // The once-flag: the first band runs the job while holding it, the others wait on it.
     std::mutex jobMutex_;

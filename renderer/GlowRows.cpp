@@ -67,7 +67,7 @@ const float* rowAt(const float* frame, int width, int y) { return frame + std::p
 
 }  // namespace
 
-void glowBlurRowsAcross(const MolvyParams& p, const GlowSpread& s, const float* src, float* dst)
+void glowBlurRowsAcross(const MolvyParams& p, const GlowSpread& s, const float* src, float* dst, int y0, int y1)
 {
     const int w = p.width, r = s.radius;
     const float wsum = glowWeightSum(s);
@@ -76,7 +76,7 @@ void glowBlurRowsAcross(const MolvyParams& p, const GlowSpread& s, const float* 
     ScratchBuffer padded(std::size_t(w) + 2 * std::size_t(r), 4, 1);
     RowTaps taps = rowTaps(s);
     for (int t = 0; t < taps.count; ++t) taps.in[t] = padded.data() + std::ptrdiff_t(t) * 4;
-    for (int y = 0; y < p.height; ++y) {
+    for (int y = y0; y < y1; ++y) {
         const float* in = rowAt(src, w, y);
         for (int i = 0; i < w + 2 * r; ++i) {
             const float* px = in + std::ptrdiff_t(clamp(i - r, 0, w - 1)) * 4;
@@ -86,14 +86,14 @@ void glowBlurRowsAcross(const MolvyParams& p, const GlowSpread& s, const float* 
     }
 }
 
-void glowBlurRowsDown(const MolvyParams& p, const GlowSpread& s, const float* src, float* dst)
+void glowBlurRowsDown(const MolvyParams& p, const GlowSpread& s, const float* src, float* dst, int y0, int y1)
 {
     const int w = p.width, h = p.height, r = s.radius;
     const float wsum = glowWeightSum(s);
     RowTaps taps = rowTaps(s);
     for (int x0 = 0; x0 < w * 4; x0 += kStripFloats) {
         const int len = std::min(kStripFloats, w * 4 - x0);
-        for (int y = 0; y < h; ++y) {
+        for (int y = y0; y < y1; ++y) {
             for (int t = 0; t < taps.count; ++t) taps.in[t] = rowAt(src, w, clamp(y + t - r, 0, h - 1)) + x0;
             blurRow(taps, wsum, dst + std::ptrdiff_t(y) * w * 4 + x0, len);
         }

@@ -5,11 +5,12 @@
 #include "MolvyParams.h"
 #include "passes/Glow.h"
 
-// glowBlurH and glowBlurV for every pixel, with the loops turned round: for each tap, every
-// pixel of a row adds its weighted sample, so each pixel sums its taps in glowBlurStep's order
-// (and gets its bits) while the row's pixels go through the adds together. src and dst are
-// frames of p.width x p.height RGBA floats that do not overlap.
-void glowBlurRowsAcross(const MolvyParams& p, const GlowSpread& s, const float* src, float* dst);
-void glowBlurRowsDown(const MolvyParams& p, const GlowSpread& s, const float* src, float* dst);
+// glowBlurH and glowBlurV for every pixel of rows y0 to y1 - 1, with the loops turned round: for
+// each tap, every pixel of a row adds its weighted sample, so each pixel sums its taps in
+// glowBlurStep's order (and gets its bits) while the row's pixels go through the adds together.
+// src and dst are frames of p.width x p.height RGBA floats that do not overlap; the down blur
+// reads src up to the radius beyond the rows, so disjoint row ranges may run at the same time.
+void glowBlurRowsAcross(const MolvyParams& p, const GlowSpread& s, const float* src, float* dst, int y0, int y1);
+void glowBlurRowsDown(const MolvyParams& p, const GlowSpread& s, const float* src, float* dst, int y0, int y1);
 
 #endif

@@ -1,4 +1,6 @@
-// The CPU frame renderer: runs the pass chain over plain float buffers on the calling thread.
+// The CPU frame renderer: runs the pass chain over plain float buffers. Each pass is a function
+// of a range of its items (rows, columns or cells) and the frame's threads run the ranges, so
+// every value is computed as it would be on one thread.
 #include "Renderer.h"
 
 #include <algorithm>
@@ -6,6 +8,7 @@
 #include <vector>
 
 #include "Atlas.h"
+#include "FrameThreads.h"
 #include "GlowRows.h"
 #include "ScratchBuffer.h"
 #include "passes/Glow.h"
@@ -33,36 +36,64 @@ GridSize gridSize(const MolvyParams& p)
     return {cell, gridCells(p.width, cell), gridCells(p.height, cell)};
 }
 
-// Mean colours of every cell, then their edge strengths in place.
-void buildCellGrid(const MolvyParams& p, const GridSize& g, const float* input, float* grid)
+// A half-open range of rows, columns or cells of one pass.
+struct Span {
+    int begin, end;
+};
+
+// Ranges of rows (or columns) are not split below these: enough work to be worth handing over,
+// and the sort's threads seldom write the same cache line.
+constexpr int kRowGrain = 4;
+constexpr int kColumnGrain = 16;
+
+// Runs pass(span) over [0, count) on the frame's threads.
+template <typename Pass>
+void forSpans(const FrameThreads& threads, int count, int grain, Pass pass)
 {
-    for (int cy = 0; cy < g.h; ++cy)
-        for (int cx = 0; cx < g.w; ++cx)
-            cellReduceCell(input, grid, cx, cy, p.width, p.height, g.cell, g.w);
-    for (int cy = 0; cy < g.h; ++cy)
-        for (int cx = 0; cx < g.w; ++cx)
-            cellEdgeCell(p, grid, cx, cy, g.w, g.h);
+    threads.forRanges(count, grain, [&](std::ptrdiff_t b, std::ptrdiff_t e) { pass(Span{int(b), int(e)}); });
 }
 
-void runPixelSort(const MolvyParams& p, const float* src, float* sorted)
+// Mean colours of the cells of rows of cells.
+void reduceCellRows(const MolvyParams& p, const GridSize& g, const float* input, float* grid, Span cy)
 {
-    for (int x = 0; x < p.width; ++x) pixelSortColumn(p, src, sorted, x);
+    for (int y = cy.begin; y < cy.end; ++y)
+        for (int cx = 0; cx < g.w; ++cx) cellReduceCell(input, grid, cx, y, p.width, p.height, g.cell, g.w);
+}
+
+// Edge strengths in place; needs the mean colours of every neighbouring cell.
+void edgeCellRows(const MolvyParams& p, const GridSize& g, float* grid, Span cy)
+{
+    for (int y = cy.begin; y < cy.end; ++y)
+        for (int cx = 0; cx < g.w; ++cx) cellEdgeCell(p, grid, cx, y, g.w, g.h);
+}
+
+void buildCellGrid(const FrameThreads& threads, const MolvyParams& p, const GridSize& g, const float* input,
+                   float* grid)
+{
+    forSpans(threads, g.h, 1, [&](Span cy) { reduceCellRows(p, g, input, grid, cy); });
+    forSpans(threads, g.h, 1, [&](Span cy) { edgeCellRows(p, g, grid, cy); });
+}
+
+void sortColumns(const MolvyParams& p, const float* src, float* sorted, Span xs)
+{
+    for (int x = xs.begin; x < xs.end; ++x) pixelSortColumn(p, src, sorted, x);
 }
 
 template <typename PixelStep>
-void forEachPixel(const MolvyParams& p, PixelStep step)
+void forEachPixel(const MolvyParams& p, Span rows, PixelStep step)
 {
-    for (int y = 0; y < p.height; ++y)
+    for (int y = rows.begin; y < rows.end; ++y)
         for (int x = 0; x < p.width; ++x) step(x, y);
 }
 
 // Writes pixel(f) for every pixel with the effect on, row by row and output cell by output cell,
 // working out the front's frame, row and cell values once each.
 template <typename StyledPixel>
-void forEachFront(const MolvyParams& p, const float* input, const float* grid, float* out, StyledPixel pixel)
+void forEachFront(const MolvyParams& p, Span rows, const float* input, const float* grid, float* out,
+                  StyledPixel pixel)
 {
     const FrontFrame fr = frontFrame(p);
-    for (int y = 0; y < p.height; ++y) {
+    for (int y = rows.begin; y < rows.end; ++y) {
         const FrontRow r = frontRow(p, fr, y);
         for (int cxOut = 0; cxOut < fr.gridW; ++cxOut) {
             const FrontShift s = frontShift(p, fr, r, cxOut);
@@ -78,17 +109,13 @@ void forEachFront(const MolvyParams& p, const float* input, const float* grid, f
 
 // Particle Field: every pixel of a cell visits the same nine emitters, so each cell's emitter
 // is made once per frame and the pixels only add up their light.
-void runParticleFieldPass(const MolvyParams& p, const GridSize& g, const float* input, const float* grid,
-                          float* out)
+void makeEmitterRows(const MolvyParams& p, const GridSize& g, const float* grid, ParticleEmitterState* emitters,
+                     Span cy)
 {
-    std::vector<ParticleEmitterState> emitters(std::size_t(g.w) * std::size_t(g.h));
     const float phase = particlePhase(p);
-    for (int cy = 0; cy < g.h; ++cy)
+    for (int y = cy.begin; y < cy.end; ++y)
         for (int cx = 0; cx < g.w; ++cx)
-            emitters[std::size_t(cy) * g.w + cx] = particleEmitterState(p, grid, g.cell, g.w, g.h, cx, cy, phase);
-    forEachFront(p, input, grid, out, [&](const FrontValues& f) {
-        return mainPassBack(p, f, styleParticleFieldFromStates(p, emitters.data(), f));
-    });
+            emitters[std::size_t(y) * g.w + cx] = particleEmitterState(p, grid, g.cell, g.w, g.h, cx, y, phase);
 }
 
 // The value made for the last key asked for: neighbouring pixels mostly share their sampling
@@ -115,22 +142,36 @@ private:
 
 int sampledCell(const FrontValues& f) { return f.cy * f.gridW + f.cx; }
 
-void runMainPass(const MolvyParams& p, const GridSize& g, const float* input, const float* grid, const int* words,
-                 float* out)
+// What the main pass reads besides the record: the pass input, the cell grid, the words and,
+// for Particle Field, the emitters of every cell.
+struct MainPassInputs {
+    const float* input;
+    const float* grid;
+    const int* words;
+    const ParticleEmitterState* emitters;
+};
+
+// The main pass over rows of output pixels.
+void mainPassRows(const MolvyParams& p, const MainPassInputs& in, float* out, Span rows)
 {
+    const float* input = in.input;
+    const float* grid = in.grid;
+    const int* words = in.words;
     if (p.molvyEnable == 0) {
-        forEachPixel(p, [&](int x, int y) {
+        forEachPixel(p, rows, [&](int x, int y) {
             writePx(out, x, y, p.width, mainPassPixel(p, input, grid, kAtlasData, words, x, y));
         });
         return;
     }
     switch (p.styleMode) {
     case kStyleParticleField:
-        runParticleFieldPass(p, g, input, grid, out);
+        forEachFront(p, rows, input, grid, out, [&](const FrontValues& f) {
+            return mainPassBack(p, f, styleParticleFieldFromStates(p, in.emitters, f));
+        });
         return;
     case kStyleWordStream: {
         LastValue<int> letter;
-        forEachFront(p, input, grid, out, [&](const FrontValues& f) {
+        forEachFront(p, rows, input, grid, out, [&](const FrontValues& f) {
             const int l = letter.get(sampledCell(f), [&] { return wordStreamLetter(p, words, f.cx, f.cy); });
             return mainPassBack(p, f, styleWordStreamLetter(p, grid, kAtlasData, f, l));
         });
@@ -138,7 +179,7 @@ void runMainPass(const MolvyParams& p, const GridSize& g, const float* input, co
     }
     case kStyleMosaic: {
         LastValue<MosaicTile> tile;
-        forEachFront(p, input, grid, out, [&](const FrontValues& f) {
+        forEachFront(p, rows, input, grid, out, [&](const FrontValues& f) {
             const MosaicTile& t =
                 tile.get(sampledCell(f), [&] { return mosaicTile(p, grid, f.cx, f.cy, f.gridW, f.gridH, f.nlev); });
             return mainPassBack(p, f, styleMosaicTile(p, kAtlasData, f, t));
@@ -147,35 +188,57 @@ void runMainPass(const MolvyParams& p, const GridSize& g, const float* input, co
     }
     case kStyleSpectralCrt: {
         LastValue<float> tear;
-        forEachFront(p, input, grid, out, [&](const FrontValues& f) {
+        forEachFront(p, rows, input, grid, out, [&](const FrontValues& f) {
             const float t = tear.get(f.y, [&] { return crtBandShift(p, crtBand(p, f.y)); });
             return mainPassBack(p, f, styleSpectralCrtTorn(p, input, f, t));
         });
         return;
     }
     default:
-        forEachFront(p, input, grid, out,
+        forEachFront(p, rows, input, grid, out,
                      [&](const FrontValues& f) { return mainPassStyled(p, input, grid, kAtlasData, words, f); });
     }
 }
 
-// The bloom, added to out in place: highlights into glowA, across into glowB, down into glowA.
-void runGlow(const MolvyParams& p, float* out)
+void runMainPass(const FrameThreads& threads, const MolvyParams& p, const GridSize& g, const float* input,
+                 const float* grid, const int* words, float* out)
 {
-    ScratchBuffer glowA(std::size_t(p.width), std::size_t(p.height), 4);
-    ScratchBuffer glowB(std::size_t(p.width), std::size_t(p.height), 4);
+    std::vector<ParticleEmitterState> emitters;
+    if (p.molvyEnable != 0 && p.styleMode == kStyleParticleField) {
+        emitters.resize(std::size_t(g.w) * std::size_t(g.h));
+        forSpans(threads, g.h, 1, [&](Span cy) { makeEmitterRows(p, g, grid, emitters.data(), cy); });
+    }
+    const MainPassInputs in{input, grid, words, emitters.data()};
+    forSpans(threads, p.height, kRowGrain, [&](Span rows) { mainPassRows(p, in, out, rows); });
+}
+
+// The bloom, added to out in place: highlights into glowA, across into glowB, down into glowA.
+// Each step needs the whole of the step before it.
+void runGlow(const FrameThreads& threads, const MolvyParams& p, float* out)
+{
+    ScratchBuffer glowA(std::size_t(p.width), std::size_t(p.height), 4, threads);
+    ScratchBuffer glowB(std::size_t(p.width), std::size_t(p.height), 4, threads);
     float* a = glowA.data();
     float* b = glowB.data();
     const GlowSpread s = glowSpread(p);
-    forEachPixel(p, [&](int x, int y) { glowExtract(p, out, a, x, y); });
-    glowBlurRowsAcross(p, s, a, b);
-    glowBlurRowsDown(p, s, b, a);
-    forEachPixel(p, [&](int x, int y) { glowComposite(p, out, a, out, x, y); });
+    auto eachRows = [&](auto step) { forSpans(threads, p.height, kRowGrain, step); };
+    eachRows([&](Span rows) { forEachPixel(p, rows, [&](int x, int y) { glowExtract(p, out, a, x, y); }); });
+    eachRows([&](Span rows) { glowBlurRowsAcross(p, s, a, b, rows.begin, rows.end); });
+    eachRows([&](Span rows) { glowBlurRowsDown(p, s, b, a, rows.begin, rows.end); });
+    eachRows([&](Span rows) {
+        forEachPixel(p, rows, [&](int x, int y) { glowComposite(p, out, a, out, x, y); });
+    });
 }
 
 }  // namespace
 
 void OrvaneMolvy_RenderCPU(const MolvyParams& p, const float* src, const int32_t* words, float* out)
+{
+    OrvaneMolvy_RenderCPU(p, src, words, out, FrameThreads(1));
+}
+
+void OrvaneMolvy_RenderCPU(const MolvyParams& p, const float* src, const int32_t* words, float* out,
+                           const FrameThreads& threads)
 {
     if (!frameHasPixels(p)) return;
     requireIndexableFrame(p);
@@ -184,17 +247,18 @@ void OrvaneMolvy_RenderCPU(const MolvyParams& p, const float* src, const int32_t
     // The pass input: what the cell reduction averages and the main pass reads as orig.
     // After the sort the unsorted source is not read again.
     const float* input = src;
-    ScratchBuffer sortBuf(p.pixelSort != 0 ? std::size_t(p.width) : 0, std::size_t(p.height), 4);
+    ScratchBuffer sortBuf(p.pixelSort != 0 ? std::size_t(p.width) : 0, std::size_t(p.height), 4, threads);
     if (p.pixelSort != 0) {
-        runPixelSort(p, src, sortBuf.data());
-        input = sortBuf.data();
+        float* sorted = sortBuf.data();
+        forSpans(threads, p.width, kColumnGrain, [&](Span xs) { sortColumns(p, src, sorted, xs); });
+        input = sorted;
     }
 
     const GridSize g = gridSize(p);
     ScratchBuffer grid(std::size_t(g.w), std::size_t(g.h), 4);
-    buildCellGrid(p, g, input, grid.data());
+    buildCellGrid(threads, p, g, input, grid.data());
 
-    runMainPass(p, g, input, grid.data(), block, out);
+    runMainPass(threads, p, g, input, grid.data(), block, out);
 
-    if (glowOn(p)) runGlow(p, out);
+    if (glowOn(p)) runGlow(threads, p, out);
 }

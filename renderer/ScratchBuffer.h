@@ -8,6 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "FrameThreads.h"
+
 class ScratchBuffer {
 public:
     // a x b x c floats. A count of 0 allocates nothing; a byte size beyond what an object may
@@ -16,6 +18,19 @@ public:
     ScratchBuffer(std::size_t a, std::size_t b, std::size_t c) : m_count(elementCount(a, b, c))
     {
         if (m_count > 0) m_data.reset(new float[m_count]());
+    }
+
+    // The same, zero-filled over the frame's threads: for a frame-sized buffer the first touch
+    // of its pages is much of its cost.
+    ScratchBuffer(std::size_t a, std::size_t b, std::size_t c, const FrameThreads& threads)
+        : m_count(elementCount(a, b, c))
+    {
+        if (m_count == 0) return;
+        m_data.reset(new float[m_count]);
+        float* d = m_data.get();
+        threads.forRanges(std::ptrdiff_t(m_count), kZeroGrain, [d](std::ptrdiff_t lo, std::ptrdiff_t hi) {
+            for (std::ptrdiff_t i = lo; i < hi; ++i) d[i] = 0.0f;
+        });
     }
 
     float* data() { return m_data.get(); }
@@ -35,6 +50,8 @@ public:
     }
 
 private:
+    static constexpr std::ptrdiff_t kZeroGrain = 65536;
+
     std::size_t m_count;
     std::unique_ptr<float[]> m_data;
 };

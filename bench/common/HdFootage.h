@@ -41,4 +41,15 @@ inline void setFrameCounters(benchmark::State& state) {
     state.counters["s_per_px"] = Counter(double(kHdWidth) * kHdHeight, perIteration);
 }
 
+// Runs frame() once per iteration, keeping its output live, then sets the frame counters.
+template <typename Frame>
+void timeFrames(benchmark::State& state, const float* out, Frame frame) {
+    for (auto _ : state) {
+        frame();
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    setFrameCounters(state);
+}
+
 #endif

@@ -60,8 +60,8 @@ void GlowBlur(benchmark::State& state) {
     std::vector<float> b(a.size());
     GlowSpread s = glowSpread(p);
     for (auto _ : state) {
-        glowBlurRowsAcross(p, s, a.data(), b.data());
-        glowBlurRowsDown(p, s, b.data(), a.data());
+        glowBlurRowsAcross(p, s, a.data(), b.data(), 0, kH);
+        glowBlurRowsDown(p, s, b.data(), a.data(), 0, kH);
         benchmark::DoNotOptimize(a.data());
         benchmark::ClobberMemory();
     }

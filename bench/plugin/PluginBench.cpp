@@ -1,10 +1,14 @@
 // A 1920 x 1080 render through the host and the bundle beside the same OrvaneMolvy_RenderCPU
 // call alone: the difference is the plug-in's own cost (fetching the frames, filling the record,
-// the echo and mask blends, the row copies into the destination).
+// the echo and mask blends, the row copies into the destination). Then each style with its
+// defaults through a host of one CPU and one of every CPU, beside a plain copy of the frame on
+// one thread and on every CPU (the memory floors); run.sh turns the pairs into speed-ups.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +17,7 @@
 
 #include "Effect.h"
 #include "FrameOptions.h"
+#include "FrameThreads.h"
 #include "HdFootage.h"
 #include "Host.h"
 #include "ImageIO.h"
@@ -39,6 +44,14 @@ const BenchCase kCases[] = {
     {"Echo8+Mask", {{"echoCount", "8"}, {"echoDecay", "0.7"}}, true},
 };
 
+// Each style with its defaults, through hosts of one CPU and of every CPU.
+const BenchCase kStyleCases[] = {
+    {"ClassicGrid", {{"styleMode", "0"}}, false},   {"WordStream", {{"styleMode", "1"}}, false},
+    {"Mosaic", {{"styleMode", "2"}}, false},        {"ScanLines", {{"styleMode", "3"}}, false},
+    {"Hologram", {{"styleMode", "4"}}, false},      {"SpectralCRT", {{"styleMode", "5"}}, false},
+    {"ParticleField", {{"styleMode", "6"}}, false},
+};
+
 // Movie frames scaled to full HD, written as an EXR sequence 1..kFrames; a gradient mask.
 bool writeInputs(const std::filesystem::path& dir) {
     for (int f = 1; f <= kFrames; ++f) {
@@ -59,17 +72,16 @@ bool writeInputs(const std::filesystem::path& dir) {
     return true;
 }
 
-struct Inputs {
-    std::filesystem::path dir;
-    ofxhost::Host* host;
-    ofxhost::Plugin* plugin;
-};
-
-void throughHost(benchmark::State& state, const Inputs* in, const BenchCase* c) {
+// A host of `cpus` CPUs for each benchmark: only one host runs at a time.
+void throughHost(benchmark::State& state, const std::filesystem::path* dir, const BenchCase* c, unsigned cpus) {
+    ofxhost::HostOptions o;
+    o.threads = cpus;
+    ofxhost::Host host(o);
+    ofxhost::Plugin plugin(host, MOLVY_BUNDLE);
     std::map<std::string, std::shared_ptr<ofxhost::ImageSource>> clips{
-        {"Source", std::make_shared<ofxhost::ImageSource>((in->dir / "in.%04d.exr").string())}};
-    if (c->mask) clips["Mask"] = std::make_shared<ofxhost::ImageSource>((in->dir / "mask.exr").string());
-    ofxhost::Instance node(*in->plugin, "OfxImageEffectContextFilter", clips);
+        {"Source", std::make_shared<ofxhost::ImageSource>((*dir / "in.%04d.exr").string())}};
+    if (c->mask) clips["Mask"] = std::make_shared<ofxhost::ImageSource>((*dir / "mask.exr").string());
+    ofxhost::Instance node(plugin, "OfxImageEffectContextFilter", clips);
     for (const auto& e : c->edits) node.setValueText(e.first, e.second, kFrames);
     const ofxhost::Rect window = node.frame();
     node.render(kFrames, window);  // decodes the frames once; the host keeps them
@@ -77,19 +89,29 @@ void throughHost(benchmark::State& state, const Inputs* in, const BenchCase* c) 
     setFrameCounters(state);
 }
 
-void rendererAlone(benchmark::State& state, const std::vector<float>* src) {
+// On as many threads as the host has CPUs, as the frame job runs it.
+void rendererAlone(benchmark::State& state, const std::vector<float>* src, unsigned cpus) {
     MolvyParams p = defaultRecord();
     p.width = kWidth;
     p.height = kHeight;
     int32_t words[kWordBlockInts];
     encodeWords(kDefaultWords, words);
     std::vector<float> out(src->size());
-    for (auto _ : state) {
-        OrvaneMolvy_RenderCPU(p, src->data(), words, out.data());
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    setFrameCounters(state);
+    const FrameThreads threads(static_cast<int>(cpus));
+    timeFrames(state, out.data(), [&] { OrvaneMolvy_RenderCPU(p, src->data(), words, out.data(), threads); });
+}
+
+// The frame copied once, a band of rows at a time as the row copies go, on `cpus` threads.
+void copyFrame(benchmark::State& state, const std::vector<float>* src, unsigned cpus) {
+    std::vector<float> out(src->size());
+    const FrameThreads threads(static_cast<int>(cpus));
+    const std::ptrdiff_t rowFloats = std::ptrdiff_t(kWidth) * 4;
+    timeFrames(state, out.data(), [&] {
+        threads.forRanges(kHeight, 4, [&](std::ptrdiff_t y0, std::ptrdiff_t y1) {
+            std::memcpy(out.data() + y0 * rowFloats, src->data() + y0 * rowFloats,
+                        size_t((y1 - y0) * rowFloats) * sizeof(float));
+        });
+    });
 }
 
 }  // namespace
@@ -101,16 +123,21 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     int status = 1;
     if (writeInputs(dir)) {
-        ofxhost::HostOptions o;
-        o.threads = std::max(1u, std::thread::hardware_concurrency());
-        ofxhost::Host host(o);
-        ofxhost::Plugin plugin(host, MOLVY_BUNDLE);
-        Inputs in{dir, &host, &plugin};
+        const unsigned all = std::max(1u, std::thread::hardware_concurrency());
+        static const std::filesystem::path inputs = dir;
         static std::vector<float> frame = ofxhost::readImageFile((dir / "in.0008.exr").string()).pixels;
-        benchmark::RegisterBenchmark("RenderCPU/Defaults", rendererAlone, &frame)->Unit(benchmark::kMillisecond)->UseRealTime();
-        for (const BenchCase& c : kCases)
-            benchmark::RegisterBenchmark((std::string("Host/") + c.name).c_str(), throughHost, &in, &c)
-                ->Unit(benchmark::kMillisecond)->UseRealTime();
+        auto add = [](const std::string& name, auto&&... args) {
+            benchmark::RegisterBenchmark(name.c_str(), args...)->Unit(benchmark::kMillisecond)->UseRealTime();
+        };
+        add("RenderCPU/Defaults", rendererAlone, &frame, all);
+        for (const BenchCase& c : kCases) add(std::string("Host/") + c.name, throughHost, &inputs, &c, all);
+        // One CPU and every CPU side by side, so that each pair is measured at about one time.
+        auto threadsName = [](const char* what, unsigned cpus) {
+            return std::string("Threads/") + what + "/" + std::to_string(cpus);
+        };
+        for (unsigned cpus : {1u, all}) add(threadsName("Copy", cpus), copyFrame, &frame, cpus);
+        for (const BenchCase& c : kStyleCases)
+            for (unsigned cpus : {1u, all}) add(threadsName(c.name, cpus), throughHost, &inputs, &c, cpus);
         benchmark::RunSpecifiedBenchmarks();
         status = 0;
     }

@@ -45,22 +45,12 @@ void renderLook(benchmark::State& state, const std::vector<float>* src, const Be
     o.params.width = kWidth;
     o.params.height = kHeight;
     std::vector<float> out(src->size());
-    for (auto _ : state) {
-        OrvaneMolvy_RenderCPU(o.params, src->data(), o.words, out.data());
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    setFrameCounters(state);
+    timeFrames(state, out.data(), [&] { OrvaneMolvy_RenderCPU(o.params, src->data(), o.words, out.data()); });
 }
 
 void copyFrame(benchmark::State& state, const std::vector<float>* src) {
     std::vector<float> out(src->size());
-    for (auto _ : state) {
-        std::memcpy(out.data(), src->data(), src->size() * sizeof(float));
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    setFrameCounters(state);
+    timeFrames(state, out.data(), [&] { std::memcpy(out.data(), src->data(), src->size() * sizeof(float)); });
 }
 
 }  // namespace

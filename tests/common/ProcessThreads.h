@@ -1,0 +1,39 @@
+// The number of threads this process has now, from /proc; 0 when it cannot be read.
+#ifndef MOLVY_PROCESS_THREADS_H
+#define MOLVY_PROCESS_THREADS_H
+
+#include <dirent.h>
+
+#include <chrono>
+#include <thread>
+
+inline int processThreads() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+// The count before a test's first thread: ThreadSanitizer starts a thread of its own along with
+// the first thread a program makes, so one thread is made and joined first.
+inline int processThreadsBeforeAnyWork() {
+    std::thread([] {}).join();
+    return processThreads();
+}
+
+// The count once it has come down to `want`, or after a second: a thread that has ended may
+// take a moment to leave the kernel's list.
+inline int processThreadsSettledTo(int want) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    int n = processThreads();
+    while (n > want && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        n = processThreads();
+    }
+    return n;
+}
+
+#endif
