@@ -51,17 +51,17 @@ OFX::IntParamDescriptor* defineIntParam(OFX::ImageEffectDescriptor& desc, const 
 }
 
 void defineClips(OFX::ImageEffectDescriptor& desc) {
-    OFX::ClipDescriptor* src = desc.defineClip("Source");
+    OFX::ClipDescriptor* src = desc.defineClip(kOfxImageEffectSimpleSourceClipName);
     src->addSupportedComponent(OFX::ePixelComponentRGBA);
     src->setTemporalClipAccess(true);
     src->setSupportsTiles(false);
     src->setIsMask(false);
 
-    OFX::ClipDescriptor* out = desc.defineClip("Output");
+    OFX::ClipDescriptor* out = desc.defineClip(kOfxImageEffectOutputClipName);
     out->addSupportedComponent(OFX::ePixelComponentRGBA);
     out->setSupportsTiles(false);
 
-    OFX::ClipDescriptor* mask = desc.defineClip("Mask");
+    OFX::ClipDescriptor* mask = desc.defineClip(kClipMask);
     mask->addSupportedComponent(OFX::ePixelComponentRGBA);
     mask->setTemporalClipAccess(false);
     mask->setSupportsTiles(false);
@@ -88,7 +88,7 @@ OFX::ParamDescriptor* defineLeaf(OFX::ImageEffectDescriptor& desc, const ParamDe
             p->appendOption("- Select -", "");
             for (size_t i = 0; i < kPresetCount; ++i) p->appendOption(kPresets[i].name, "");
         }
-        p->setDefault(0);
+        p->setDefault(static_cast<int>(def.def[0]));
         if (!def.options) p->setAnimates(false);
         if (parent) p->setParent(*parent);
         return p;

@@ -13,85 +13,34 @@
 
 extern char** environ;
 
-OrvaneMolvyPlugin::OrvaneMolvyPlugin(OfxImageEffectHandle handle) : OFX::ImageEffect(handle) {
-    dstClip_ = fetchClip("Output");
-    srcClip_ = fetchClip("Source");
-    maskClip_ = fetchClip("Mask");
+namespace {
 
-    preset_ = fetchChoiceParam("preset");
-    pixelSort_ = fetchBooleanParam("pixelSort");
-    psAffect_ = fetchChoiceParam("psAffect");
-    psThreshold_ = fetchDoubleParam("psThreshold");
-    psLength_ = fetchIntParam("psLength");
-    psReverse_ = fetchBooleanParam("psReverse");
-    molvyEnable_ = fetchBooleanParam("molvyEnable");
-    pack_ = fetchChoiceParam("pack");
-    cell_ = fetchIntParam("cell");
-    levels_ = fetchIntParam("levels");
-    invert_ = fetchBooleanParam("invert");
-    inputMode_ = fetchChoiceParam("inputMode");
-    edgeGain_ = fetchDoubleParam("edgeGain");
-    colorMode_ = fetchChoiceParam("colorMode");
-    fgColor_ = fetchRGBParam("fgColor");
-    gradColor_ = fetchRGBParam("gradColor");
-    bgColor_ = fetchRGBParam("bgColor");
-    levelMin_ = fetchDoubleParam("levelMin");
-    levelMax_ = fetchDoubleParam("levelMax");
-    orvane_ = fetchIntParam("orvane");
-    connect_ = fetchDoubleParam("connect");
-    connectThresh_ = fetchDoubleParam("connectThresh");
-    connectWidth_ = fetchDoubleParam("connectWidth");
-    offsetX_ = fetchDoubleParam("offsetX");
-    offsetY_ = fetchDoubleParam("offsetY");
-    lineSwitch_ = fetchDoubleParam("lineSwitch");
-    jitter_ = fetchDoubleParam("jitter");
-    flicker_ = fetchDoubleParam("flicker");
-    seed_ = fetchIntParam("seed");
-    posterizeTime_ = fetchIntParam("posterizeTime");
-    echoCount_ = fetchIntParam("echoCount");
-    echoDecay_ = fetchDoubleParam("echoDecay");
-    glowIntensity_ = fetchDoubleParam("glowIntensity");
-    glowThreshold_ = fetchDoubleParam("glowThreshold");
-    glowRadius_ = fetchDoubleParam("glowRadius");
-    mix_ = fetchDoubleParam("mix");
-    styleMode_ = fetchChoiceParam("styleMode");
-    words_ = fetchStringParam("words");
-    scrollSpeed_ = fetchDoubleParam("scrollSpeed");
-    boostAmount_ = fetchDoubleParam("boostAmount");
-    boostThresh_ = fetchDoubleParam("boostThresh");
-    pulseRate_ = fetchDoubleParam("pulseRate");
-    pulseAmount_ = fetchDoubleParam("pulseAmount");
-    lineSpacing_ = fetchIntParam("lineSpacing");
-    lineAmp_ = fetchDoubleParam("lineAmp");
-    lineWidth_ = fetchDoubleParam("lineWidth");
-    sparkleAmount_ = fetchDoubleParam("sparkleAmount");
-    sparkleSize_ = fetchIntParam("sparkleSize");
-    sparkleSat_ = fetchDoubleParam("sparkleSat");
-    scanlineDark_ = fetchDoubleParam("scanlineDark");
-    mosaicLevels_ = fetchIntParam("mosaicLevels");
-    mosaicThresh_ = fetchDoubleParam("mosaicThresh");
-    mosaicGap_ = fetchDoubleParam("mosaicGap");
-    particleSource_ = fetchChoiceParam("particleSource");
-    particleShape_ = fetchChoiceParam("particleShape");
-    particleSpacing_ = fetchIntParam("particleSpacing");
-    particleSize_ = fetchDoubleParam("particleSize");
-    particleDensity_ = fetchDoubleParam("particleDensity");
-    particleThreshold_ = fetchDoubleParam("particleThreshold");
-    particleSoftness_ = fetchDoubleParam("particleSoftness");
-    particleScatter_ = fetchDoubleParam("particleScatter");
-    particleTurbulence_ = fetchDoubleParam("particleTurbulence");
-    particleFrequency_ = fetchDoubleParam("particleFrequency");
-    particleSpeed_ = fetchDoubleParam("particleSpeed");
-    particleDissolve_ = fetchDoubleParam("particleDissolve");
-    particleDissolveSoft_ = fetchDoubleParam("particleDissolveSoft");
-    particleDissolveDir_ = fetchChoiceParam("particleDissolveDir");
-    particleOpacity_ = fetchDoubleParam("particleOpacity");
-    particleHalo_ = fetchDoubleParam("particleHalo");
-    presetName_ = fetchStringParam("presetName");
-    presetFolder_ = fetchStringParam("presetFolder");
-    savePreset_ = fetchPushButtonParam("savePreset");
-    loadPreset_ = fetchPushButtonParam("loadPreset");
-    openFolder_ = fetchPushButtonParam("openFolder");
+constexpr size_t kRowPreset = paramRow(kParamPreset);
+constexpr size_t kRowMix = paramRow(kParamMix);
+constexpr size_t kRowPosterizeTime = paramRow(kParamPosterizeTime);
+constexpr size_t kRowEchoCount = paramRow(kParamEchoCount);
+constexpr size_t kRowPresetFolder = paramRow(kParamPresetFolder);
+
+}  // namespace
+
+OrvaneMolvyPlugin::OrvaneMolvyPlugin(OfxImageEffectHandle handle) : OFX::ImageEffect(handle) {
+    dstClip_ = fetchClip(kOfxImageEffectOutputClipName);
+    srcClip_ = fetchClip(kOfxImageEffectSimpleSourceClipName);
+    maskClip_ = fetchClip(kClipMask);
+
+    for (size_t i = 0; i < kParamDefCount; ++i) {
+        const ParamDef& def = kParamDefs[i];
+        switch (def.kind) {
+        case ParamKind::Double: params_[i] = fetchDoubleParam(def.name); break;
+        case ParamKind::Int: params_[i] = fetchIntParam(def.name); break;
+        case ParamKind::Choice: params_[i] = fetchChoiceParam(def.name); break;
+        case ParamKind::Boolean: params_[i] = fetchBooleanParam(def.name); break;
+        case ParamKind::RGB: params_[i] = fetchRGBParam(def.name); break;
+        case ParamKind::String: params_[i] = fetchStringParam(def.name); break;
+        case ParamKind::PushButton: params_[i] = fetchPushButtonParam(def.name); break;
+        case ParamKind::Group: break;
+        }
+    }
 }
 
 void OrvaneMolvyPlugin::render(const OFX::RenderArguments& args) {
@@ -106,7 +55,7 @@ void OrvaneMolvyPlugin::render(const OFX::RenderArguments& args) {
 
 bool OrvaneMolvyPlugin::isIdentity(const OFX::IsIdentityArguments& args, OFX::Clip*& identityClip,
                                    double& identityTime) {
-    if (mix_->getValueAtTime(args.time) <= 0.0) {
+    if (param<OFX::DoubleParam>(kRowMix)->getValueAtTime(args.time) <= 0.0) {
         identityClip = srcClip_;
         identityTime = args.time;
         return true;
@@ -114,9 +63,17 @@ bool OrvaneMolvyPlugin::isIdentity(const OFX::IsIdentityArguments& args, OFX::Cl
     return false;
 }
 
+double OrvaneMolvyPlugin::sourceTime(double t) const {
+    return posterizedTime(t, param<OFX::IntParam>(kRowPosterizeTime)->getValueAtTime(t));
+}
+
+int OrvaneMolvyPlugin::echoFramesAt(double t) const {
+    return echoFrameCount(param<OFX::IntParam>(kRowEchoCount)->getValueAtTime(t));
+}
+
 void OrvaneMolvyPlugin::getFramesNeeded(const OFX::FramesNeededArguments& args, OFX::FramesNeededSetter& frames) {
-    const double tPost = posterizedTime(args.time, posterizeTime_->getValueAtTime(args.time));
-    const int n = echoFrameCount(echoCount_->getValueAtTime(args.time));
+    const double tPost = sourceTime(args.time);
+    const int n = echoFramesAt(args.time);
     OfxRangeD range;
     range.min = tPost - (n - 1);
     range.max = tPost;
@@ -124,16 +81,39 @@ void OrvaneMolvyPlugin::getFramesNeeded(const OFX::FramesNeededArguments& args, 
 }
 
 void OrvaneMolvyPlugin::changedParam(const OFX::InstanceChangedArgs& args, const std::string& paramName) {
-    if (paramName == "preset") {
+    if (paramName == kParamPreset) {
         int v = 0;
-        preset_->getValue(v);
+        param<OFX::ChoiceParam>(kRowPreset)->getValue(v);
         if (v >= 1 && static_cast<size_t>(v) <= kPresetCount) applyPreset(kPresets[v - 1]);
-    } else if (paramName == "savePreset") {
+    } else if (paramName == kParamSavePreset) {
         saveUserPreset(args.time);
-    } else if (paramName == "loadPreset") {
+    } else if (paramName == kParamLoadPreset) {
         loadUserPreset();
-    } else if (paramName == "openFolder") {
+    } else if (paramName == kParamOpenFolder) {
         openPresetFolder();
+    }
+}
+
+void OrvaneMolvyPlugin::setNumbers(size_t row, const double v[3]) {
+    switch (kParamDefs[row].kind) {
+    case ParamKind::Double: param<OFX::DoubleParam>(row)->setValue(v[0]); break;
+    case ParamKind::Int: param<OFX::IntParam>(row)->setValue(static_cast<int>(v[0])); break;
+    case ParamKind::Choice: param<OFX::ChoiceParam>(row)->setValue(static_cast<int>(v[0])); break;
+    case ParamKind::Boolean: param<OFX::BooleanParam>(row)->setValue(v[0] != 0.0); break;
+    case ParamKind::RGB: param<OFX::RGBParam>(row)->setValue(v[0], v[1], v[2]); break;
+    case ParamKind::Group:
+    case ParamKind::String:
+    case ParamKind::PushButton: break;
+    }
+}
+
+void OrvaneMolvyPlugin::applyPreset(const MolvyPreset& preset) {
+    for (const LookSetting& s : lookSettings(preset)) {
+        if (kParamDefs[s.row].kind == ParamKind::String) {
+            param<OFX::StringParam>(s.row)->setValue(s.text);
+        } else {
+            setNumbers(s.row, s.value);
+        }
     }
 }
 
@@ -144,10 +124,11 @@ std::string OrvaneMolvyPlugin::stringParamValue(OFX::StringParam* param) const {
 }
 
 std::string OrvaneMolvyPlugin::presetFolder() {
-    std::string folder = stringParamValue(presetFolder_);
+    OFX::StringParam* folderParam = param<OFX::StringParam>(kRowPresetFolder);
+    std::string folder = stringParamValue(folderParam);
     if (folder.empty()) {
         folder = defaultPresetFolder();
-        presetFolder_->setValue(folder);
+        folderParam->setValue(folder);
     }
     return folder;
 }

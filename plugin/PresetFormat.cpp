@@ -47,7 +47,7 @@ void readPresetLines(std::istream& in, std::map<std::string, double>& values,
         const size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
         const std::string key = line.substr(0, eq);
-        if (key == "wordsText") {
+        if (key == kPresetWordsKey) {
             onWords(line.substr(eq + 1));
         } else {
             values[key] = classic.toNumber(line.substr(eq + 1));

@@ -9,6 +9,8 @@
 
 constexpr const char* kPresetFileHeader = "OrvaneMolvyPreset 1";
 constexpr const char* kPresetFileExtension = ".molvypreset";
+// The key of the words text, the one value a file keeps as text.
+constexpr const char* kPresetWordsKey = "wordsText";
 
 // The preset name with "/", "\" and ":" each replaced by "_", plus the extension, so a name can
 // never reach outside the preset folder.

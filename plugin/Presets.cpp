@@ -1,222 +1,174 @@
 #include "Presets.h"
 
-#include "OrvaneMolvyPlugin.h"
+#include "ParamTable.h"
 
-// Each row: name; pack, cell, levels, invert, inputMode, edgeGain, colorMode, fgColor, gradColor,
-// bgColor, levelMin, levelMax, orvane; connect, connectThresh, connectWidth, offsetX, offsetY,
-// lineSwitch, jitter, flicker, posterizeTime, echoCount, echoDecay; styleMode, scrollSpeed,
-// boostAmount, boostThresh, pulseRate, pulseAmount, lineSpacing, lineAmp, lineWidth,
-// sparkleAmount, sparkleSize, sparkleSat, scanlineDark, mosaicLevels, mosaicThresh, mosaicGap,
-// glowIntensity, glowThreshold, glowRadius; words; then the particle fields (applied only by the
-// Particle Field looks): source, shape, spacing, size, density, threshold, softness, scatter,
-// turbulence, frequency, speed, dissolve, dissolve softness, dissolve direction, opacity, halo.
 const MolvyPreset kPresets[kPresetCount] = {
     {"Soft Dots",
-     0, 14, 8, 0, 0, 6.0, 0, {0.2, 1.0, 0.4}, {1.0, 0.3, 0.1}, {0.0, 0.0, 0.0}, 0.0, 1.0, 0,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.0, 0.0, 0.0, 1, 1, 0.6,
-     0, 0.12, 0.0, 0.75, 6.0, 0.0, 24, 60.0, 1.5, 1.0, 2, 0.35, 0.0, 1, 0.12, 1.0, 0.0, 0.35, 12.0,
-     nullptr,
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamCell, 14}}},
     {"Bars",
-     1, 12, 10, 0, 0, 6.0, 0, {0.9, 0.9, 0.9}, {1.0, 0.5, 0.2}, {0.0, 0.0, 0.0}, 0.0, 1.0, 0,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.0, 0.0, 0.0, 1, 1, 0.6,
-     0, 0.12, 0.0, 0.75, 6.0, 0.0, 24, 60.0, 1.5, 1.0, 2, 0.35, 0.0, 1, 0.12, 1.0, 0.0, 0.35, 12.0,
-     nullptr,
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamPack, kPackBars}, {kParamLevels, 10}, {kParamFgColor, 0.9, 0.9, 0.9},
+      {kParamGradColor, 1, 0.5, 0.2}}},
     {"Katakana",
-     8, 16, 6, 0, 0, 6.0, 1, {0.3, 1.0, 0.5}, {1.0, 0.3, 0.1}, {0.0, 0.02, 0.0}, 0.0, 1.0, 0,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.0, 0.0, 0.0, 1, 1, 0.6,
-     0, 0.12, 0.0, 0.75, 6.0, 0.0, 24, 60.0, 1.5, 1.0, 2, 0.35, 0.0, 1, 0.12, 1.0, 0.0, 0.35, 12.0,
-     nullptr,
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamPack, kPackKana}, {kParamCell, 16}, {kParamLevels, 6}, {kParamColorMode, kColorFixed},
+      {kParamFgColor, 0.3, 1, 0.5}, {kParamBgColor, 0, 0.02, 0}}},
     {"Tech Grid",
-     5, 14, 6, 0, 1, 8.0, 1, {0.6, 0.9, 1.0}, {1.0, 0.3, 0.1}, {0.0, 0.0, 0.02}, 0.0, 1.0, 0,
-     0.8, 0.35, 1.5, 0.0, 0.0, 0.0, 0.0, 0.0, 1, 1, 0.6,
-     0, 0.12, 0.0, 0.75, 6.0, 0.0, 24, 60.0, 1.5, 1.0, 2, 0.35, 0.0, 1, 0.12, 1.0, 0.0, 0.35, 12.0,
-     nullptr,
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamPack, kPackCross}, {kParamCell, 14}, {kParamLevels, 6}, {kParamInputMode, kInputEdge},
+      {kParamEdgeGain, 8}, {kParamColorMode, kColorFixed}, {kParamFgColor, 0.6, 0.9, 1},
+      {kParamBgColor, 0, 0, 0.02}, {kParamConnect, 0.8}, {kParamConnectThresh, 0.35}}},
     {"Shapes",
-     6, 16, 8, 0, 0, 6.0, 0, {0.9, 0.9, 0.9}, {1.0, 0.4, 0.1}, {0.0, 0.0, 0.0}, 0.0, 1.0, 0,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.0, 0.0, 0.0, 1, 1, 0.6,
-     0, 0.12, 0.0, 0.75, 6.0, 0.0, 24, 60.0, 1.5, 1.0, 2, 0.35, 0.0, 1, 0.12, 1.0, 0.0, 0.35, 12.0,
-     nullptr,
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamPack, kPackDiamond}, {kParamCell, 16}, {kParamFgColor, 0.9, 0.9, 0.9},
+      {kParamGradColor, 1, 0.4, 0.1}}},
     {"Braille",
-     9, 14, 8, 0, 0, 6.0, 1, {1.0, 1.0, 1.0}, {1.0, 0.3, 0.1}, {0.0, 0.0, 0.0}, 0.0, 1.0, 0,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.0, 0.0, 0.0, 1, 1, 0.6,
-     0, 0.12, 0.0, 0.75, 6.0, 0.0, 24, 60.0, 1.5, 1.0, 2, 0.35, 0.0, 1, 0.12, 1.0, 0.0, 0.35, 12.0,
-     nullptr,
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamPack, kPackBraille}, {kParamCell, 14}, {kParamColorMode, kColorFixed}, {kParamFgColor, 1, 1, 1}}},
     {"Lines & Rings",
-     4, 16, 8, 0, 1, 9.0, 0, {0.9, 0.9, 0.9}, {1.0, 0.4, 0.1}, {0.0, 0.0, 0.0}, 0.0, 1.0, 0,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.0, 0.0, 0.0, 1, 1, 0.6,
-     0, 0.12, 0.0, 0.75, 6.0, 0.0, 24, 60.0, 1.5, 1.0, 2, 0.35, 0.0, 1, 0.12, 1.0, 0.0, 0.35, 12.0,
-     nullptr,
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamPack, kPackRings}, {kParamCell, 16}, {kParamInputMode, kInputEdge}, {kParamEdgeGain, 9},
+      {kParamFgColor, 0.9, 0.9, 0.9}, {kParamGradColor, 1, 0.4, 0.1}}},
     {"Grid",
-     2, 18, 4, 0, 0, 6.0, 2, {0.1, 0.6, 1.0}, {1.0, 0.2, 0.4}, {0.0, 0.0, 0.03}, 0.0, 1.0, 0,
-     0.7, 0.4, 2.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1, 1, 0.6,
-     0, 0.12, 0.0, 0.75, 6.0, 0.0, 24, 60.0, 1.5, 1.0, 2, 0.35, 0.0, 1, 0.12, 1.0, 0.0, 0.35, 12.0,
-     nullptr,
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamPack, kPackBlocks}, {kParamCell, 18}, {kParamLevels, 4}, {kParamColorMode, kColorGradient},
+      {kParamFgColor, 0.1, 0.6, 1}, {kParamGradColor, 1, 0.2, 0.4}, {kParamBgColor, 0, 0, 0.03},
+      {kParamConnect, 0.7}, {kParamConnectThresh, 0.4}, {kParamConnectWidth, 2}}},
     {"Letters",
-     7, 16, 12, 0, 0, 6.0, 0, {0.2, 1.0, 0.4}, {1.0, 0.3, 0.1}, {0.0, 0.0, 0.0}, 0.0, 1.0, 0,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.0, 0.0, 0.0, 1, 1, 0.6,
-     0, 0.12, 0.0, 0.75, 6.0, 0.0, 24, 60.0, 1.5, 1.0, 2, 0.35, 0.0, 1, 0.12, 1.0, 0.0, 0.35, 12.0,
-     nullptr,
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamPack, kPackLetters}, {kParamCell, 16}, {kParamLevels, 12}}},
     {"Blocks",
-     2, 20, 6, 0, 0, 6.0, 0, {0.9, 0.9, 0.9}, {1.0, 0.4, 0.1}, {0.0, 0.0, 0.0}, 0.0, 1.0, 0,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.0, 0.0, 0.0, 1, 1, 0.6,
-     0, 0.12, 0.0, 0.75, 6.0, 0.0, 24, 60.0, 1.5, 1.0, 2, 0.35, 0.0, 1, 0.12, 1.0, 0.0, 0.35, 12.0,
-     nullptr,
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamPack, kPackBlocks}, {kParamCell, 20}, {kParamLevels, 6}, {kParamFgColor, 0.9, 0.9, 0.9},
+      {kParamGradColor, 1, 0.4, 0.1}}},
     {"Binary",
-     2, 12, 2, 0, 0, 6.0, 1, {0.2, 1.0, 0.3}, {1.0, 0.3, 0.1}, {0.0, 0.05, 0.0}, 0.0, 1.0, 0,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.0, 0.0, 0.0, 1, 1, 0.6,
-     0, 0.12, 0.0, 0.75, 6.0, 0.0, 24, 60.0, 1.5, 1.0, 2, 0.35, 0.0, 1, 0.12, 1.0, 0.0, 0.35, 12.0,
-     nullptr,
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamPack, kPackBlocks}, {kParamLevels, 2}, {kParamColorMode, kColorFixed},
+      {kParamFgColor, 0.2, 1, 0.3}, {kParamBgColor, 0, 0.05, 0}}},
     {"Heavy",
-     7, 10, 12, 0, 0, 6.0, 1, {1.0, 1.0, 1.0}, {1.0, 0.3, 0.1}, {0.0, 0.0, 0.0}, 0.0, 1.0, 3,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.0, 0.0, 0.08, 1, 1, 0.6,
-     0, 0.12, 0.0, 0.75, 6.0, 0.0, 24, 60.0, 1.5, 1.0, 2, 0.35, 0.0, 1, 0.12, 1.0, 0.0, 0.35, 12.0,
-     nullptr,
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamPack, kPackLetters}, {kParamCell, 10}, {kParamLevels, 12}, {kParamColorMode, kColorFixed},
+      {kParamFgColor, 1, 1, 1}, {kParamOrvane, 3}, {kParamFlicker, 0.08}}},
     {"Datastream",
-     7, 12, 10, 0, 0, 6.0, 1, {0.3, 1.0, 0.5}, {1.0, 0.3, 0.1}, {0.0, 0.02, 0.0}, 0.0, 1.0, 0,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.0, 0.25, 0.15, 1, 4, 0.7,
-     0, 0.12, 0.0, 0.75, 6.0, 0.0, 24, 60.0, 1.5, 1.0, 2, 0.35, 0.0, 1, 0.12, 1.0, 0.0, 0.35, 12.0,
-     nullptr,
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamPack, kPackLetters}, {kParamLevels, 10}, {kParamColorMode, kColorFixed},
+      {kParamFgColor, 0.3, 1, 0.5}, {kParamBgColor, 0, 0.02, 0}, {kParamJitter, 0.25}, {kParamFlicker, 0.15},
+      {kParamEchoCount, 4}, {kParamEchoDecay, 0.7}}},
     {"Signal Loss",
-     2, 14, 6, 0, 0, 6.0, 0, {0.9, 0.9, 0.9}, {1.0, 0.4, 0.1}, {0.0, 0.0, 0.0}, 0.0, 1.0, 6,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.5, 0.0, 0.2, 3, 1, 0.6,
-     0, 0.12, 0.0, 0.75, 6.0, 0.0, 24, 60.0, 1.5, 1.0, 2, 0.35, 0.0, 1, 0.12, 1.0, 0.0, 0.35, 12.0,
-     nullptr,
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamPack, kPackBlocks}, {kParamCell, 14}, {kParamLevels, 6}, {kParamFgColor, 0.9, 0.9, 0.9},
+      {kParamGradColor, 1, 0.4, 0.1}, {kParamOrvane, 6}, {kParamLineSwitch, 0.5}, {kParamFlicker, 0.2},
+      {kParamPosterizeTime, 3}}},
     {"Word Rain",
-     7, 16, 10, 0, 0, 6.0, 0, {0.2, 1.0, 0.4}, {1.0, 0.5, 0.15}, {0.0, 0.0, 0.0}, 0.06, 1.0, 0,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.0, 0.0, 0.0, 1, 1, 0.6,
-     1, 0.15, 1.0, 0.72, 6.0, 0.0, 24, 60.0, 1.5, 1.0, 2, 0.35, 0.15, 1, 0.12, 1.0, 1.8, 0.3, 10.0,
-     "DREAM CREATE INSPIRE FLOW",
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamPack, kPackLetters}, {kParamCell, 16}, {kParamLevels, 10}, {kParamGradColor, 1, 0.5, 0.15},
+      {kParamLevelMin, 0.06}, {kParamStyleMode, kStyleWordStream}, {kParamScrollSpeed, 0.15},
+      {kParamBoostAmount, 1}, {kParamBoostThresh, 0.72}, {kParamScanlineDark, 0.15},
+      {kParamGlowIntensity, 1.8}, {kParamGlowThreshold, 0.3}, {kParamGlowRadius, 10},
+      {kParamWords, "DREAM CREATE INSPIRE FLOW"}}},
     {"Mosaic Tiles",
-     2, 26, 8, 0, 0, 6.0, 0, {0.2, 0.35, 0.95}, {1.0, 0.45, 0.1}, {0.07, 0.16, 0.55}, 0.05, 1.0, 0,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.0, 0.0, 0.0, 1, 1, 0.6,
-     2, 0.12, 0.0, 0.75, 6.0, 0.0, 24, 60.0, 1.5, 1.0, 2, 0.35, 0.0, 2, 0.1, 1.5, 0.4, 0.5, 8.0,
-     nullptr,
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamPack, kPackBlocks}, {kParamCell, 26}, {kParamFgColor, 0.2, 0.35, 0.95},
+      {kParamGradColor, 1, 0.45, 0.1}, {kParamBgColor, 0.07, 0.16, 0.55}, {kParamLevelMin, 0.05},
+      {kParamStyleMode, kStyleMosaic}, {kParamMosaicLevels, 2}, {kParamMosaicThresh, 0.1},
+      {kParamMosaicGap, 1.5}, {kParamGlowIntensity, 0.4}, {kParamGlowThreshold, 0.5}, {kParamGlowRadius, 8}}},
     {"Oscillo Trace",
-     0, 16, 8, 0, 0, 6.0, 1, {0.55, 1.0, 0.55}, {1.0, 0.45, 0.1}, {0.01, 0.02, 0.01}, 0.0, 1.0, 0,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.0, 0.0, 0.0, 1, 1, 0.6,
-     3, 0.12, 1.0, 0.55, 6.0, 0.0, 42, 90.0, 1.2, 1.0, 2, 0.35, 0.0, 1, 0.12, 1.0, 2.0, 0.25, 12.0,
-     nullptr,
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamCell, 16}, {kParamColorMode, kColorFixed}, {kParamFgColor, 0.55, 1, 0.55},
+      {kParamGradColor, 1, 0.45, 0.1}, {kParamBgColor, 0.01, 0.02, 0.01}, {kParamStyleMode, kStyleScanLines},
+      {kParamBoostAmount, 1}, {kParamBoostThresh, 0.55}, {kParamLineSpacing, 42}, {kParamLineAmp, 90},
+      {kParamLineWidth, 1.2}, {kParamGlowIntensity, 2}, {kParamGlowThreshold, 0.25}}},
     {"Hologram Flash",
-     0, 12, 8, 0, 0, 6.0, 0, {0.2, 1.0, 0.4}, {1.0, 0.3, 0.1}, {0.0, 0.0, 0.0}, 0.0, 1.0, 0,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.0, 0.0, 0.0, 1, 1, 0.6,
-     4, 0.12, 0.0, 0.75, 8.0, 0.45, 24, 60.0, 1.5, 1.3, 2, 0.5, 0.35, 1, 0.12, 1.0, 1.6, 0.3, 14.0,
-     nullptr,
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamStyleMode, kStyleHologram}, {kParamPulseRate, 8}, {kParamPulseAmount, 0.45},
+      {kParamSparkleAmount, 1.3}, {kParamSparkleSat, 0.5}, {kParamScanlineDark, 0.35},
+      {kParamGlowIntensity, 1.6}, {kParamGlowThreshold, 0.3}, {kParamGlowRadius, 14}}},
     {"Phosphor Tear",
-     0, 8, 16, 0, 0, 6.0, 1, {0.08, 1.0, 0.18}, {0.7, 1.0, 0.35}, {0.0, 0.005, 0.0}, 0.0, 1.0, 7,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.68, 0.18, 0.08, 1, 1, 0.6,
-     5, 0.12, 0.65, 0.58, 6.0, 0.1, 12, 52.0, 1.5, 1.0, 2, 0.2, 0.48, 1, 0.12, 1.0, 1.9, 0.28, 18.0,
-     nullptr,
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamCell, 8}, {kParamLevels, 16}, {kParamColorMode, kColorFixed}, {kParamFgColor, 0.08, 1, 0.18},
+      {kParamGradColor, 0.7, 1, 0.35}, {kParamBgColor, 0, 0.005, 0}, {kParamOrvane, 7},
+      {kParamLineSwitch, 0.68}, {kParamJitter, 0.18}, {kParamFlicker, 0.08},
+      {kParamStyleMode, kStyleSpectralCrt}, {kParamBoostAmount, 0.65}, {kParamBoostThresh, 0.58},
+      {kParamPulseAmount, 0.1}, {kParamLineSpacing, 12}, {kParamLineAmp, 52}, {kParamSparkleSat, 0.2},
+      {kParamScanlineDark, 0.48}, {kParamGlowIntensity, 1.9}, {kParamGlowThreshold, 0.28},
+      {kParamGlowRadius, 18}}},
     {"Spectral Static",
-     0, 8, 16, 0, 0, 6.0, 2, {0.05, 0.85, 1.0}, {1.0, 0.12, 0.75}, {0.0, 0.0, 0.01}, 0.0, 1.0, 10,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.52, 0.3, 0.1, 1, 1, 0.6,
-     5, 0.12, 0.9, 0.52, 7.0, 0.16, 9, 76.0, 1.5, 1.0, 2, 0.35, 0.38, 1, 0.12, 1.0, 2.4, 0.22, 22.0,
-     nullptr,
-     0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+     {{kParamCell, 8}, {kParamLevels, 16}, {kParamColorMode, kColorGradient}, {kParamFgColor, 0.05, 0.85, 1},
+      {kParamGradColor, 1, 0.12, 0.75}, {kParamBgColor, 0, 0, 0.01}, {kParamOrvane, 10},
+      {kParamLineSwitch, 0.52}, {kParamJitter, 0.3}, {kParamFlicker, 0.1},
+      {kParamStyleMode, kStyleSpectralCrt}, {kParamBoostAmount, 0.9}, {kParamBoostThresh, 0.52},
+      {kParamPulseRate, 7}, {kParamPulseAmount, 0.16}, {kParamLineSpacing, 9}, {kParamLineAmp, 76},
+      {kParamScanlineDark, 0.38}, {kParamGlowIntensity, 2.4}, {kParamGlowThreshold, 0.22},
+      {kParamGlowRadius, 22}}},
     {"Blue Particle Hologram",
-     0, 7, 16, 0, 0, 8.0, 2, {0.08, 0.75, 1.0}, {0.72, 0.18, 1.0}, {0.0, 0.0, 0.01}, 0.0, 1.0, 6,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.08, 0.08, 0.05, 1, 3, 0.72,
-     6, 0.12, 0.8, 0.58, 6.0, 0.08, 18, 55.0, 1.5, 1.0, 2, 0.25, 0.22, 1, 0.12, 1.0, 2.2, 0.18, 18.0,
-     nullptr,
-     0, 0, 7, 2.2, 1.25, 0.14, 0.15, 0.72, 0.38, 0.82, 0.72, 0.04, 0.12, 0, 1.15, 0.68},
+     {{kParamCell, 7}, {kParamLevels, 16}, {kParamEdgeGain, 8}, {kParamColorMode, kColorGradient},
+      {kParamFgColor, 0.08, 0.75, 1}, {kParamGradColor, 0.72, 0.18, 1}, {kParamBgColor, 0, 0, 0.01},
+      {kParamOrvane, 6}, {kParamLineSwitch, 0.08}, {kParamJitter, 0.08}, {kParamFlicker, 0.05},
+      {kParamEchoCount, 3}, {kParamEchoDecay, 0.72}, {kParamStyleMode, kStyleParticleField},
+      {kParamBoostAmount, 0.8}, {kParamBoostThresh, 0.58}, {kParamPulseAmount, 0.08}, {kParamLineSpacing, 18},
+      {kParamLineAmp, 55}, {kParamSparkleSat, 0.25}, {kParamScanlineDark, 0.22}, {kParamGlowIntensity, 2.2},
+      {kParamGlowThreshold, 0.18}, {kParamGlowRadius, 18}, {kParamParticleSize, 2.2},
+      {kParamParticleDensity, 1.25}, {kParamParticleThreshold, 0.14}, {kParamParticleSoftness, 0.15},
+      {kParamParticleScatter, 0.72}, {kParamParticleTurbulence, 0.38}, {kParamParticleFrequency, 0.82},
+      {kParamParticleSpeed, 0.72}, {kParamParticleDissolve, 0.04}, {kParamParticleOpacity, 1.15},
+      {kParamParticleHalo, 0.68}}},
     {"Edge Sparks",
-     0, 6, 16, 0, 1, 11.0, 2, {0.15, 0.75, 1.0}, {1.0, 0.18, 0.5}, {0.0, 0.0, 0.0}, 0.0, 1.0, 8,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.04, 0.1, 0.03, 1, 2, 0.65,
-     6, 0.12, 0.7, 0.45, 7.0, 0.05, 16, 70.0, 1.5, 1.0, 2, 0.2, 0.12, 1, 0.1, 1.0, 1.8, 0.16, 14.0,
-     nullptr,
-     1, 1, 6, 1.45, 1.55, 0.08, 0.1, 0.55, 0.72, 1.35, 1.15, 0.02, 0.1, 0, 1.25, 0.42},
+     {{kParamCell, 6}, {kParamLevels, 16}, {kParamInputMode, kInputEdge}, {kParamEdgeGain, 11},
+      {kParamColorMode, kColorGradient}, {kParamFgColor, 0.15, 0.75, 1}, {kParamGradColor, 1, 0.18, 0.5},
+      {kParamOrvane, 8}, {kParamLineSwitch, 0.04}, {kParamJitter, 0.1}, {kParamFlicker, 0.03},
+      {kParamEchoCount, 2}, {kParamEchoDecay, 0.65}, {kParamStyleMode, kStyleParticleField},
+      {kParamBoostAmount, 0.7}, {kParamBoostThresh, 0.45}, {kParamPulseRate, 7}, {kParamPulseAmount, 0.05},
+      {kParamLineSpacing, 16}, {kParamLineAmp, 70}, {kParamSparkleSat, 0.2}, {kParamScanlineDark, 0.12},
+      {kParamMosaicThresh, 0.1}, {kParamGlowIntensity, 1.8}, {kParamGlowThreshold, 0.16},
+      {kParamGlowRadius, 14}, {kParamParticleSource, kParticleEdges}, {kParamParticleShape, kShapeStreak},
+      {kParamParticleSpacing, 6}, {kParamParticleSize, 1.45}, {kParamParticleDensity, 1.55},
+      {kParamParticleThreshold, 0.08}, {kParamParticleSoftness, 0.1}, {kParamParticleScatter, 0.55},
+      {kParamParticleTurbulence, 0.72}, {kParamParticleFrequency, 1.35}, {kParamParticleSpeed, 1.15},
+      {kParamParticleDissolve, 0.02}, {kParamParticleDissolveSoft, 0.1}, {kParamParticleOpacity, 1.25},
+      {kParamParticleHalo, 0.42}}},
     {"Phosphor Dissolve",
-     0, 8, 16, 0, 0, 8.0, 1, {0.05, 1.0, 0.12}, {0.45, 1.0, 0.25}, {0.0, 0.004, 0.0}, 0.0, 1.0, 5,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.12, 0.12, 0.06, 1, 4, 0.7,
-     6, 0.12, 1.0, 0.5, 6.0, 0.08, 14, 64.0, 1.5, 1.0, 2, 0.15, 0.32, 1, 0.12, 1.0, 2.5, 0.15, 22.0,
-     nullptr,
-     0, 0, 8, 2.1, 1.35, 0.16, 0.13, 0.82, 0.58, 0.68, 0.82, 0.34, 0.2, 2, 1.2, 0.78},
+     {{kParamCell, 8}, {kParamLevels, 16}, {kParamEdgeGain, 8}, {kParamColorMode, kColorFixed},
+      {kParamFgColor, 0.05, 1, 0.12}, {kParamGradColor, 0.45, 1, 0.25}, {kParamBgColor, 0, 0.004, 0},
+      {kParamOrvane, 5}, {kParamLineSwitch, 0.12}, {kParamJitter, 0.12}, {kParamFlicker, 0.06},
+      {kParamEchoCount, 4}, {kParamEchoDecay, 0.7}, {kParamStyleMode, kStyleParticleField},
+      {kParamBoostAmount, 1}, {kParamBoostThresh, 0.5}, {kParamPulseAmount, 0.08}, {kParamLineSpacing, 14},
+      {kParamLineAmp, 64}, {kParamSparkleSat, 0.15}, {kParamScanlineDark, 0.32}, {kParamGlowIntensity, 2.5},
+      {kParamGlowThreshold, 0.15}, {kParamGlowRadius, 22}, {kParamParticleSpacing, 8},
+      {kParamParticleSize, 2.1}, {kParamParticleDensity, 1.35}, {kParamParticleThreshold, 0.16},
+      {kParamParticleSoftness, 0.13}, {kParamParticleScatter, 0.82}, {kParamParticleTurbulence, 0.58},
+      {kParamParticleFrequency, 0.68}, {kParamParticleSpeed, 0.82}, {kParamParticleDissolve, 0.34},
+      {kParamParticleDissolveSoft, 0.2}, {kParamParticleDissolveDir, kDissolveTopToBottom},
+      {kParamParticleOpacity, 1.2}, {kParamParticleHalo, 0.78}}},
     {"Data Modulation",
-     0, 8, 12, 0, 0, 8.0, 2, {0.05, 0.8, 1.0}, {1.0, 0.08, 0.65}, {0.0, 0.0, 0.01}, 0.0, 1.0, 12,
-     0.0, 0.5, 1.5, 0.0, 0.0, 0.32, 0.18, 0.08, 2, 3, 0.68,
-     6, 0.12, 1.1, 0.42, 8.0, 0.12, 9, 92.0, 1.5, 1.0, 2, 0.3, 0.42, 1, 0.12, 1.0, 2.0, 0.18, 18.0,
-     nullptr,
-     2, 2, 8, 2.65, 1.65, 0.32, 0.1, 0.92, 0.88, 1.55, 1.35, 0.14, 0.1, 0, 1.15, 0.36},
+     {{kParamCell, 8}, {kParamLevels, 12}, {kParamEdgeGain, 8}, {kParamColorMode, kColorGradient},
+      {kParamFgColor, 0.05, 0.8, 1}, {kParamGradColor, 1, 0.08, 0.65}, {kParamBgColor, 0, 0, 0.01},
+      {kParamOrvane, 12}, {kParamLineSwitch, 0.32}, {kParamJitter, 0.18}, {kParamFlicker, 0.08},
+      {kParamPosterizeTime, 2}, {kParamEchoCount, 3}, {kParamEchoDecay, 0.68},
+      {kParamStyleMode, kStyleParticleField}, {kParamBoostAmount, 1.1}, {kParamBoostThresh, 0.42},
+      {kParamPulseRate, 8}, {kParamPulseAmount, 0.12}, {kParamLineSpacing, 9}, {kParamLineAmp, 92},
+      {kParamSparkleSat, 0.3}, {kParamScanlineDark, 0.42}, {kParamGlowIntensity, 2},
+      {kParamGlowThreshold, 0.18}, {kParamGlowRadius, 18}, {kParamParticleSource, kParticleHighlights},
+      {kParamParticleShape, kShapeSquare}, {kParamParticleSpacing, 8}, {kParamParticleSize, 2.65},
+      {kParamParticleDensity, 1.65}, {kParamParticleThreshold, 0.32}, {kParamParticleSoftness, 0.1},
+      {kParamParticleScatter, 0.92}, {kParamParticleTurbulence, 0.88}, {kParamParticleFrequency, 1.55},
+      {kParamParticleSpeed, 1.35}, {kParamParticleDissolve, 0.14}, {kParamParticleDissolveSoft, 0.1},
+      {kParamParticleOpacity, 1.15}, {kParamParticleHalo, 0.36}}},
 };
 
-void OrvaneMolvyPlugin::applyPreset(const MolvyPreset& r) {
-    pack_->setValue(r.pack);
-    cell_->setValue(r.cell);
-    levels_->setValue(r.levels);
-    invert_->setValue(r.invert != 0);
-    inputMode_->setValue(r.inputMode);
-    edgeGain_->setValue(r.edgeGain);
-    colorMode_->setValue(r.colorMode);
-    fgColor_->setValue(r.fgColor[0], r.fgColor[1], r.fgColor[2]);
-    gradColor_->setValue(r.gradColor[0], r.gradColor[1], r.gradColor[2]);
-    bgColor_->setValue(r.bgColor[0], r.bgColor[1], r.bgColor[2]);
-    levelMin_->setValue(r.levelMin);
-    levelMax_->setValue(r.levelMax);
-    orvane_->setValue(r.orvane);
-    connect_->setValue(r.connect);
-    connectThresh_->setValue(r.connectThresh);
-    connectWidth_->setValue(r.connectWidth);
-    offsetX_->setValue(r.offsetX);
-    offsetY_->setValue(r.offsetY);
-    lineSwitch_->setValue(r.lineSwitch);
-    jitter_->setValue(r.jitter);
-    flicker_->setValue(r.flicker);
-    posterizeTime_->setValue(r.posterizeTime);
-    echoCount_->setValue(r.echoCount);
-    echoDecay_->setValue(r.echoDecay);
-    styleMode_->setValue(r.styleMode);
-    scrollSpeed_->setValue(r.scrollSpeed);
-    boostAmount_->setValue(r.boostAmount);
-    boostThresh_->setValue(r.boostThresh);
-    pulseRate_->setValue(r.pulseRate);
-    pulseAmount_->setValue(r.pulseAmount);
-    lineSpacing_->setValue(r.lineSpacing);
-    lineAmp_->setValue(r.lineAmp);
-    lineWidth_->setValue(r.lineWidth);
-    sparkleAmount_->setValue(r.sparkleAmount);
-    sparkleSize_->setValue(r.sparkleSize);
-    sparkleSat_->setValue(r.sparkleSat);
-    scanlineDark_->setValue(r.scanlineDark);
-    mosaicLevels_->setValue(r.mosaicLevels);
-    mosaicThresh_->setValue(r.mosaicThresh);
-    mosaicGap_->setValue(r.mosaicGap);
-    glowIntensity_->setValue(r.glowIntensity);
-    glowThreshold_->setValue(r.glowThreshold);
-    glowRadius_->setValue(r.glowRadius);
-    if (r.words) words_->setValue(r.words);
-    if (r.styleMode != 6) return;
-    particleSource_->setValue(r.particleSource);
-    particleShape_->setValue(r.particleShape);
-    particleSpacing_->setValue(r.particleSpacing);
-    particleSize_->setValue(r.particleSize);
-    particleDensity_->setValue(r.particleDensity);
-    particleThreshold_->setValue(r.particleThreshold);
-    particleSoftness_->setValue(r.particleSoftness);
-    particleScatter_->setValue(r.particleScatter);
-    particleTurbulence_->setValue(r.particleTurbulence);
-    particleFrequency_->setValue(r.particleFrequency);
-    particleSpeed_->setValue(r.particleSpeed);
-    particleDissolve_->setValue(r.particleDissolve);
-    particleDissolveSoft_->setValue(r.particleDissolveSoft);
-    particleDissolveDir_->setValue(r.particleDissolveDir);
-    particleOpacity_->setValue(r.particleOpacity);
-    particleHalo_->setValue(r.particleHalo);
+namespace {
+
+// The value the look names for a parameter, or null.
+const LookValue* namedValue(const MolvyPreset& look, const char* param) {
+    for (const LookValue& v : look.values) {
+        if (paramtable::sameName(v.param, param)) return &v;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool setsParticleValues(const MolvyPreset& look) {
+    const LookValue* style = namedValue(look, kParamStyleMode);
+    const double styleMode = style ? style->value[0] : kParamDefs[paramRow(kParamStyleMode)].def[0];
+    return styleMode == kStyleParticleField;
+}
+
+std::vector<LookSetting> lookSettings(const MolvyPreset& look) {
+    const bool particles = setsParticleValues(look);
+    std::vector<LookSetting> out;
+    for (size_t row : rowsInLookOrder()) {
+        const ParamDef& def = kParamDefs[row];
+        const LookValue* named = namedValue(look, def.name);
+        if (def.look.use == LookUse::WhenGiven && !named) continue;
+        if (def.look.use == LookUse::ParticleField && !particles) continue;
+        LookSetting s;
+        s.row = row;
+        const double* v = named ? named->value : def.def;
+        for (int k = 0; k < 3; ++k) s.value[k] = v[k];
+        if (named) s.text = named->text;
+        out.push_back(s);
+    }
+    return out;
 }

@@ -1,10 +1,9 @@
 // The per-render setup: fetch and check the images, fill the record, encode the words, run.
-#include <cfloat>
-#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "Atlas.h"
+#include "DerivedFields.h"
 #include "MolvyProcessor.h"
 #include "OrvaneMolvyPlugin.h"
 #include "RenderRefusal.h"
@@ -31,21 +30,7 @@ private:
     std::vector<std::unique_ptr<OFX::Image>> images_;
 };
 
-// A double narrowed to the nearest float; values beyond the float range become infinities.
-float toFloat(double v) {
-    if (v > FLT_MAX) return INFINITY;
-    if (v < -FLT_MAX) return -INFINITY;
-    return static_cast<float>(v);
-}
-
-// An RGB parameter at time t into three consecutive record floats.
-void readColour(OFX::RGBParam& param, double t, float& r, float& g, float& b) {
-    double dr = 0, dg = 0, db = 0;
-    param.getValueAtTime(t, dr, dg, db);
-    r = toFloat(dr);
-    g = toFloat(dg);
-    b = toFloat(db);
-}
+constexpr size_t kRowWords = paramRow(kParamWords);
 
 bool sameRect(const OfxRectI& a, const OfxRectI& b) {
     return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
@@ -119,6 +104,30 @@ void checkMetalDestination(OFX::ImageEffect& effect, const OFX::Image& dst, cons
 
 }  // namespace
 
+void OrvaneMolvyPlugin::readRecordParams(MolvyParams& p, double t) const {
+    for (size_t i = 0; i < kParamDefCount; ++i) {
+        const ParamDef& def = kParamDefs[i];
+        if (def.record.empty()) continue;
+        double v[3] = {0.0, 0.0, 0.0};
+        switch (def.kind) {
+        case ParamKind::Double: v[0] = param<OFX::DoubleParam>(i)->getValueAtTime(t); break;
+        case ParamKind::Int: v[0] = param<OFX::IntParam>(i)->getValueAtTime(t); break;
+        case ParamKind::Boolean: v[0] = param<OFX::BooleanParam>(i)->getValueAtTime(t) ? 1.0 : 0.0; break;
+        case ParamKind::Choice: {
+            int option = 0;
+            param<OFX::ChoiceParam>(i)->getValueAtTime(t, option);
+            v[0] = option;
+            break;
+        }
+        case ParamKind::RGB: param<OFX::RGBParam>(i)->getValueAtTime(t, v[0], v[1], v[2]); break;
+        case ParamKind::Group:
+        case ParamKind::String:
+        case ParamKind::PushButton: continue;
+        }
+        storeInRecord(p, def, v);
+    }
+}
+
 void OrvaneMolvyPlugin::setupAndProcess(MolvyProcessor& processor, const OFX::RenderArguments& args) {
     const double t = args.time;
     OwnedImages owned;
@@ -126,8 +135,8 @@ void OrvaneMolvyPlugin::setupAndProcess(MolvyProcessor& processor, const OFX::Re
     OFX::Image* dst = owned.add(dstClip_->fetchImage(t));
     if (!dst) refuseRender(*this, kOfxStatFailed, "the host gave no Output image at time " + timeText(t) + ".");
 
-    const double tPost = posterizedTime(t, posterizeTime_->getValueAtTime(t));
-    const int n = echoFrameCount(echoCount_->getValueAtTime(t));
+    const double tPost = sourceTime(t);
+    const int n = echoFramesAt(t);
 
     std::vector<OFX::Image*> sources;
     for (int k = 0; k < n; ++k) {
@@ -171,89 +180,14 @@ void OrvaneMolvyPlugin::setupAndProcess(MolvyProcessor& processor, const OFX::Re
     }
 
     MolvyParams p{};
-    p.width = 0;
-    p.height = 0;
-    p.pixelSort = pixelSort_->getValueAtTime(t) ? 1 : 0;
-    psAffect_->getValueAtTime(t, p.psAffect);
-    p.psThreshold = toFloat(psThreshold_->getValueAtTime(t));
-    p.psLength = psLength_->getValueAtTime(t);
-    p.psReverse = psReverse_->getValueAtTime(t) ? 1 : 0;
-    p.molvyEnable = molvyEnable_->getValueAtTime(t) ? 1 : 0;
-    styleMode_->getValueAtTime(t, p.styleMode);
-    p.cell = p.styleMode == 6 ? particleSpacing_->getValueAtTime(t) : cell_->getValueAtTime(t);
-    p.nlevels = levels_->getValueAtTime(t);
-    pack_->getValueAtTime(t, p.pack);
-    p.invert = invert_->getValueAtTime(t) ? 1 : 0;
-    inputMode_->getValueAtTime(t, p.inputMode);
-    p.edgeGain = toFloat(edgeGain_->getValueAtTime(t));
-    colorMode_->getValueAtTime(t, p.colorMode);
-    p.orvane = orvane_->getValueAtTime(t);
-    readColour(*fgColor_, t, p.fgR, p.fgG, p.fgB);
-    readColour(*gradColor_, t, p.gradR, p.gradG, p.gradB);
-    readColour(*bgColor_, t, p.bgR, p.bgG, p.bgB);
-    p.levelMin = toFloat(levelMin_->getValueAtTime(t));
-    p.levelMax = toFloat(levelMax_->getValueAtTime(t));
-    p.connect = toFloat(connect_->getValueAtTime(t));
-    p.connectThresh = toFloat(connectThresh_->getValueAtTime(t));
-    p.connectWidth = toFloat(connectWidth_->getValueAtTime(t));
-    p.offsetX = toFloat(offsetX_->getValueAtTime(t));
-    p.offsetY = toFloat(offsetY_->getValueAtTime(t));
-    p.lineSwitch = toFloat(lineSwitch_->getValueAtTime(t));
-    p.jitter = toFloat(jitter_->getValueAtTime(t));
-    p.flicker = toFloat(flicker_->getValueAtTime(t));
+    readRecordParams(p, t);
     p.echoCount = static_cast<int>(sources.size());
-    p.echoDecay = toFloat(echoDecay_->getValueAtTime(t));
-    p.glowIntensity = toFloat(glowIntensity_->getValueAtTime(t));
-    p.glowThreshold = toFloat(glowThreshold_->getValueAtTime(t));
-    p.glowRadius = toFloat(glowRadius_->getValueAtTime(t));
     p.hasMask = mask ? 1 : 0;
-    p.mix = toFloat(mix_->getValueAtTime(t));
-    p.atlasCell = kAtlasCharSize;
-    if (p.pack >= 7 && p.pack <= 10) {
-        p.atlasOffset = kAtlasOffsets[p.pack - 7];
-        p.atlasCount = kAtlasCounts[p.pack - 7];
-    } else {
-        p.atlasOffset = 0;
-        p.atlasCount = 1;
-    }
     p.frame = frameNumber(tPost);
-    p.seed = seed_->getValueAtTime(t);
-    p.scrollSpeed = toFloat(scrollSpeed_->getValueAtTime(t));
-    p.boostAmount = toFloat(boostAmount_->getValueAtTime(t));
-    p.boostThresh = toFloat(boostThresh_->getValueAtTime(t));
-    p.pulseRate = toFloat(pulseRate_->getValueAtTime(t));
-    p.pulseAmount = toFloat(pulseAmount_->getValueAtTime(t));
-    p.lineSpacing = lineSpacing_->getValueAtTime(t);
-    p.lineAmp = toFloat(lineAmp_->getValueAtTime(t));
-    p.lineWidth = toFloat(lineWidth_->getValueAtTime(t));
-    p.sparkleAmount = toFloat(sparkleAmount_->getValueAtTime(t));
-    p.sparkleSize = sparkleSize_->getValueAtTime(t);
-    p.sparkleSat = toFloat(sparkleSat_->getValueAtTime(t));
-    p.scanlineDark = toFloat(scanlineDark_->getValueAtTime(t));
-    p.mosaicLevels = mosaicLevels_->getValueAtTime(t);
-    p.mosaicThresh = toFloat(mosaicThresh_->getValueAtTime(t));
-    p.mosaicGap = toFloat(mosaicGap_->getValueAtTime(t));
-    p.textOffset = kAtlasOffsets[3];
-    p.textCount = kAtlasCounts[3];
-    particleSource_->getValueAtTime(t, p.particleSource);
-    particleShape_->getValueAtTime(t, p.particleShape);
-    p.particleSpacing = particleSpacing_->getValueAtTime(t);
-    p.particleSize = toFloat(particleSize_->getValueAtTime(t));
-    p.particleDensity = toFloat(particleDensity_->getValueAtTime(t));
-    p.particleThreshold = toFloat(particleThreshold_->getValueAtTime(t));
-    p.particleSoftness = toFloat(particleSoftness_->getValueAtTime(t));
-    p.particleScatter = toFloat(particleScatter_->getValueAtTime(t));
-    p.particleTurbulence = toFloat(particleTurbulence_->getValueAtTime(t));
-    p.particleFrequency = toFloat(particleFrequency_->getValueAtTime(t));
-    p.particleSpeed = toFloat(particleSpeed_->getValueAtTime(t));
-    p.particleDissolve = toFloat(particleDissolve_->getValueAtTime(t));
-    p.particleDissolveSoft = toFloat(particleDissolveSoft_->getValueAtTime(t));
-    particleDissolveDir_->getValueAtTime(t, p.particleDissolveDir);
-    p.particleOpacity = toFloat(particleOpacity_->getValueAtTime(t));
-    p.particleHalo = toFloat(particleHalo_->getValueAtTime(t));
+    deriveRecordFields(p);
 
     std::vector<int32_t> words(kWordBlockInts, 0);
-    p.wordCount = encodeWords(stringParamValue(words_), words.data());
+    p.wordCount = encodeWords(stringParamValue(param<OFX::StringParam>(kRowWords)), words.data());
 
     processor.setDstImg(dst);
     processor.setSrcImgs(sources);

@@ -11,10 +11,16 @@
 #include "PresetFolder.h"
 #include "PresetFormat.h"
 
+namespace {
+
+constexpr size_t kRowWords = paramRow(kParamWords);
+constexpr size_t kRowPresetName = paramRow(kParamPresetName);
+
+}  // namespace
 
 std::string OrvaneMolvyPlugin::presetFilePath() {
     const std::string folder = presetFolder();
-    std::string name = stringParamValue(presetName_);
+    std::string name = stringParamValue(param<OFX::StringParam>(kRowPresetName));
     if (name.empty()) name = "My Preset";
     return folder + "/" + presetFileName(name);
 }
@@ -28,89 +34,35 @@ void OrvaneMolvyPlugin::saveUserPreset(double time) {
     file.imbue(std::locale::classic());
 
     const double t = time;
-    auto boolLine = [&](const char* key, OFX::BooleanParam* p) { file << key << '=' << (p->getValueAtTime(t) ? 1 : 0) << '\n'; };
-    auto choiceLine = [&](const char* key, OFX::ChoiceParam* p) {
-        int v = 0;
-        p->getValueAtTime(t, v);
-        file << key << '=' << v << '\n';
-    };
-    auto intLine = [&](const char* key, OFX::IntParam* p) { file << key << '=' << p->getValueAtTime(t) << '\n'; };
-    auto doubleLine = [&](const char* key, OFX::DoubleParam* p) { file << key << '=' << p->getValueAtTime(t) << '\n'; };
-    auto colourLines = [&](const char* prefix, OFX::RGBParam* p) {
-        double r = 0, g = 0, b = 0;
-        p->getValueAtTime(t, r, g, b);
-        file << prefix << "R=" << r << '\n' << prefix << "G=" << g << '\n' << prefix << "B=" << b << '\n';
-    };
-
     file << kPresetFileHeader << '\n';
-    boolLine("pixelSort", pixelSort_);
-    choiceLine("psAffect", psAffect_);
-    doubleLine("psThreshold", psThreshold_);
-    intLine("psLength", psLength_);
-    boolLine("psReverse", psReverse_);
-    boolLine("molvyEnable", molvyEnable_);
-    choiceLine("pack", pack_);
-    intLine("cell", cell_);
-    intLine("levels", levels_);
-    boolLine("invert", invert_);
-    choiceLine("inputMode", inputMode_);
-    doubleLine("edgeGain", edgeGain_);
-    choiceLine("colorMode", colorMode_);
-    colourLines("fg", fgColor_);
-    colourLines("grad", gradColor_);
-    colourLines("bg", bgColor_);
-    doubleLine("levelMin", levelMin_);
-    doubleLine("levelMax", levelMax_);
-    intLine("orvane", orvane_);
-    doubleLine("connect", connect_);
-    doubleLine("connectThresh", connectThresh_);
-    doubleLine("connectWidth", connectWidth_);
-    doubleLine("offsetX", offsetX_);
-    doubleLine("offsetY", offsetY_);
-    doubleLine("lineSwitch", lineSwitch_);
-    doubleLine("jitter", jitter_);
-    doubleLine("flicker", flicker_);
-    intLine("seed", seed_);
-    intLine("posterizeTime", posterizeTime_);
-    intLine("echoCount", echoCount_);
-    doubleLine("echoDecay", echoDecay_);
-    doubleLine("glowIntensity", glowIntensity_);
-    doubleLine("glowThreshold", glowThreshold_);
-    doubleLine("glowRadius", glowRadius_);
-    doubleLine("mix", mix_);
-    choiceLine("styleMode", styleMode_);
-    doubleLine("scrollSpeed", scrollSpeed_);
-    doubleLine("boostAmount", boostAmount_);
-    doubleLine("boostThresh", boostThresh_);
-    doubleLine("pulseRate", pulseRate_);
-    doubleLine("pulseAmount", pulseAmount_);
-    intLine("lineSpacing", lineSpacing_);
-    doubleLine("lineAmp", lineAmp_);
-    doubleLine("lineWidth", lineWidth_);
-    doubleLine("sparkleAmount", sparkleAmount_);
-    intLine("sparkleSize", sparkleSize_);
-    doubleLine("sparkleSat", sparkleSat_);
-    doubleLine("scanlineDark", scanlineDark_);
-    intLine("mosaicLevels", mosaicLevels_);
-    doubleLine("mosaicThresh", mosaicThresh_);
-    doubleLine("mosaicGap", mosaicGap_);
-    choiceLine("particleSource", particleSource_);
-    choiceLine("particleShape", particleShape_);
-    intLine("particleSpacing", particleSpacing_);
-    doubleLine("particleSize", particleSize_);
-    doubleLine("particleDensity", particleDensity_);
-    doubleLine("particleThreshold", particleThreshold_);
-    doubleLine("particleSoftness", particleSoftness_);
-    doubleLine("particleScatter", particleScatter_);
-    doubleLine("particleTurbulence", particleTurbulence_);
-    doubleLine("particleFrequency", particleFrequency_);
-    doubleLine("particleSpeed", particleSpeed_);
-    doubleLine("particleDissolve", particleDissolve_);
-    doubleLine("particleDissolveSoft", particleDissolveSoft_);
-    choiceLine("particleDissolveDir", particleDissolveDir_);
-    doubleLine("particleOpacity", particleOpacity_);
-    doubleLine("particleHalo", particleHalo_);
-    file << "wordsText=" << stringParamValue(words_) << '\n';
+    for (size_t row : rowsInFileOrder()) {
+        const ParamDef& def = kParamDefs[row];
+        const std::string key = def.fileKey();
+        switch (def.kind) {
+        case ParamKind::Boolean:
+            file << key << '=' << (param<OFX::BooleanParam>(row)->getValueAtTime(t) ? 1 : 0);
+            break;
+        case ParamKind::Choice: {
+            int v = 0;
+            param<OFX::ChoiceParam>(row)->getValueAtTime(t, v);
+            file << key << '=' << v;
+            break;
+        }
+        case ParamKind::Int: file << key << '=' << param<OFX::IntParam>(row)->getValueAtTime(t); break;
+        case ParamKind::Double: file << key << '=' << param<OFX::DoubleParam>(row)->getValueAtTime(t); break;
+        case ParamKind::RGB: {
+            double r = 0, g = 0, b = 0;
+            param<OFX::RGBParam>(row)->getValueAtTime(t, r, g, b);
+            file << key << "R=" << r << '\n' << key << "G=" << g << '\n' << key << "B=" << b;
+            break;
+        }
+        // The words text, read at its current value like the render setup reads it.
+        case ParamKind::String: file << key << '=' << stringParamValue(param<OFX::StringParam>(row)); break;
+        case ParamKind::Group:
+        case ParamKind::PushButton: continue;
+        }
+        file << '\n';
+    }
 }
 
 void OrvaneMolvyPlugin::loadUserPreset() {
@@ -118,98 +70,27 @@ void OrvaneMolvyPlugin::loadUserPreset() {
     if (!readPresetFile(presetFilePath(), text)) return;
     std::istringstream file(text);
     std::map<std::string, double> values;
-    readPresetLines(file, values, [&](const std::string& text) { words_->setValue(text); });
+    readPresetLines(file, values,
+                    [&](const std::string& words) { param<OFX::StringParam>(kRowWords)->setValue(words); });
 
-    auto find = [&](const char* key, double& v) {
+    auto find = [&](const std::string& key, double& v) {
         auto it = values.find(key);
         if (it == values.end()) return false;
         v = it->second;
         return true;
     };
-    double v = 0;
-    auto setBool = [&](const char* key, OFX::BooleanParam* p) {
-        if (find(key, v)) p->setValue(v > 0.5);
-    };
-    auto setChoice = [&](const char* key, OFX::ChoiceParam* p) {
-        if (find(key, v)) p->setValue(presetInt(v));
-    };
-    auto setInt = [&](const char* key, OFX::IntParam* p) {
-        if (find(key, v)) p->setValue(presetInt(v));
-    };
-    auto setDouble = [&](const char* key, OFX::DoubleParam* p) {
-        if (find(key, v)) p->setValue(v);
-    };
-    auto setColour = [&](const char* prefix, OFX::RGBParam* p) {
-        double r = 0, g = 0, b = 0;
-        const std::string k(prefix);
-        if (find((k + "R").c_str(), r) && find((k + "G").c_str(), g) && find((k + "B").c_str(), b)) p->setValue(r, g, b);
-    };
-
-    setBool("pixelSort", pixelSort_);
-    setChoice("psAffect", psAffect_);
-    setDouble("psThreshold", psThreshold_);
-    setInt("psLength", psLength_);
-    setBool("psReverse", psReverse_);
-    setBool("molvyEnable", molvyEnable_);
-    setChoice("pack", pack_);
-    setInt("cell", cell_);
-    setInt("levels", levels_);
-    setBool("invert", invert_);
-    setChoice("inputMode", inputMode_);
-    setDouble("edgeGain", edgeGain_);
-    setChoice("colorMode", colorMode_);
-    setColour("fg", fgColor_);
-    setColour("grad", gradColor_);
-    setColour("bg", bgColor_);
-    setDouble("levelMin", levelMin_);
-    setDouble("levelMax", levelMax_);
-    setInt("orvane", orvane_);
-    setDouble("connect", connect_);
-    setDouble("connectThresh", connectThresh_);
-    setDouble("connectWidth", connectWidth_);
-    setDouble("offsetX", offsetX_);
-    setDouble("offsetY", offsetY_);
-    setDouble("lineSwitch", lineSwitch_);
-    setDouble("jitter", jitter_);
-    setDouble("flicker", flicker_);
-    setInt("seed", seed_);
-    setInt("posterizeTime", posterizeTime_);
-    setInt("echoCount", echoCount_);
-    setDouble("echoDecay", echoDecay_);
-    setDouble("glowIntensity", glowIntensity_);
-    setDouble("glowThreshold", glowThreshold_);
-    setDouble("glowRadius", glowRadius_);
-    setDouble("mix", mix_);
-    setChoice("styleMode", styleMode_);
-    setDouble("scrollSpeed", scrollSpeed_);
-    setDouble("boostAmount", boostAmount_);
-    setDouble("boostThresh", boostThresh_);
-    setDouble("pulseRate", pulseRate_);
-    setDouble("pulseAmount", pulseAmount_);
-    setInt("lineSpacing", lineSpacing_);
-    setDouble("lineAmp", lineAmp_);
-    setDouble("lineWidth", lineWidth_);
-    setDouble("sparkleAmount", sparkleAmount_);
-    setInt("sparkleSize", sparkleSize_);
-    setDouble("sparkleSat", sparkleSat_);
-    setDouble("scanlineDark", scanlineDark_);
-    setInt("mosaicLevels", mosaicLevels_);
-    setDouble("mosaicThresh", mosaicThresh_);
-    setDouble("mosaicGap", mosaicGap_);
-    setChoice("particleSource", particleSource_);
-    setChoice("particleShape", particleShape_);
-    setInt("particleSpacing", particleSpacing_);
-    setDouble("particleSize", particleSize_);
-    setDouble("particleDensity", particleDensity_);
-    setDouble("particleThreshold", particleThreshold_);
-    setDouble("particleSoftness", particleSoftness_);
-    setDouble("particleScatter", particleScatter_);
-    setDouble("particleTurbulence", particleTurbulence_);
-    setDouble("particleFrequency", particleFrequency_);
-    setDouble("particleSpeed", particleSpeed_);
-    setDouble("particleDissolve", particleDissolve_);
-    setDouble("particleDissolveSoft", particleDissolveSoft_);
-    setChoice("particleDissolveDir", particleDissolveDir_);
-    setDouble("particleOpacity", particleOpacity_);
-    setDouble("particleHalo", particleHalo_);
+    // The words text was set as it was read; a colour is set only when all three keys are there.
+    for (size_t row : rowsInFileOrder()) {
+        const ParamDef& def = kParamDefs[row];
+        if (def.kind == ParamKind::String) continue;
+        const std::string key = def.fileKey();
+        double v[3] = {0.0, 0.0, 0.0};
+        const bool found = def.kind == ParamKind::RGB
+                               ? find(key + "R", v[0]) && find(key + "G", v[1]) && find(key + "B", v[2])
+                               : find(key, v[0]);
+        if (!found) continue;
+        if (def.kind == ParamKind::Int || def.kind == ParamKind::Choice) v[0] = presetInt(v[0]);
+        if (def.kind == ParamKind::Boolean) v[0] = v[0] > 0.5 ? 1.0 : 0.0;
+        setNumbers(row, v);
+    }
 }

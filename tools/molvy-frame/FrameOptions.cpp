@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "DerivedFields.h"
+#include "ParamTable.h"
 #include "RecordFields.h"
+#include "RenderTime.h"
 #include "WordEncoding.h"
 
-const char* const kDefaultWords = "ORVANE MOLVY DATA";
+const char* const kDefaultWords = kParamDefs[paramRow(kParamWords)].stringDefault;
 
 const char* const kFrameUsage =
     "usage: molvy-frame [options] INPUT OUTPUT\n"
@@ -26,10 +29,6 @@ const char* const kFrameUsage =
     "fields must stay inside the atlas.\n";
 
 namespace {
-
-const char* const kPackNames[] = {"Dots", "Bars",    "Blocks",  "Lines",   "Rings",   "Cross",
-                                  "Diamond", "Letters", "Kana", "Braille", "Alphabet"};
-constexpr int kFirstAtlasPack = 7;
 
 bool equalsIgnoringCase(const std::string& a, const char* b) {
     if (a.size() != std::strlen(b)) return false;
@@ -88,19 +87,9 @@ bool parseCount(const std::string& text, int& value) {
 
 }  // namespace
 
-void atlasPackBounds(int pack, int& atlasOffset, int& atlasCount) {
-    if (pack >= kFirstAtlasPack && pack < kFirstAtlasPack + kAtlasPackCount) {
-        atlasOffset = kAtlasOffsets[pack - kFirstAtlasPack];
-        atlasCount = kAtlasCounts[pack - kFirstAtlasPack];
-    } else {
-        atlasOffset = 0;
-        atlasCount = 1;
-    }
-}
-
 bool parsePack(const std::string& text, int& pack) {
-    for (int i = 0; i < static_cast<int>(sizeof kPackNames / sizeof kPackNames[0]); ++i) {
-        if (equalsIgnoringCase(text, kPackNames[i])) {
+    for (int i = 0; kPackOptions[i]; ++i) {
+        if (equalsIgnoringCase(text, kPackOptions[i])) {
             pack = i;
             return true;
         }
@@ -109,58 +98,11 @@ bool parsePack(const std::string& text, int& pack) {
 }
 
 MolvyParams defaultRecord() {
-    MolvyParams p{};
-    p.psThreshold = 0.5f;
-    p.psLength = 80;
-    p.molvyEnable = 1;
-    p.cell = 12;
-    p.nlevels = 8;
-    p.edgeGain = 6.0f;
-    p.fgR = 0.2f;
-    p.fgG = 1.0f;
-    p.fgB = 0.4f;
-    p.gradR = 1.0f;
-    p.gradG = 0.3f;
-    p.gradB = 0.1f;
-    p.levelMax = 1.0f;
-    p.connectThresh = 0.5f;
-    p.connectWidth = 1.5f;
-    p.echoCount = 1;
-    p.echoDecay = 0.6f;
-    p.glowThreshold = 0.35f;
-    p.glowRadius = 12.0f;
-    p.mix = 1.0f;
-    p.atlasCell = kAtlasCharSize;
-    atlasPackBounds(p.pack, p.atlasOffset, p.atlasCount);
-    p.seed = 7;
-    p.scrollSpeed = 0.12f;
+    MolvyParams p = recordOfDefaults();
+    p.echoCount = echoFrameCount(static_cast<int>(kParamDefs[paramRow(kParamEchoCount)].def[0]));
+    deriveRecordFields(p);
     int32_t words[kWordBlockInts];
     p.wordCount = encodeWords(kDefaultWords, words);
-    p.boostThresh = 0.75f;
-    p.pulseRate = 6.0f;
-    p.lineSpacing = 24;
-    p.lineAmp = 60.0f;
-    p.lineWidth = 1.5f;
-    p.sparkleAmount = 1.0f;
-    p.sparkleSize = 2;
-    p.sparkleSat = 0.35f;
-    p.mosaicLevels = 1;
-    p.mosaicThresh = 0.12f;
-    p.mosaicGap = 1.0f;
-    p.textOffset = 48;
-    p.textCount = 46;
-    p.particleSpacing = 7;
-    p.particleSize = 2.0f;
-    p.particleDensity = 1.2f;
-    p.particleThreshold = 0.15f;
-    p.particleSoftness = 0.12f;
-    p.particleScatter = 0.65f;
-    p.particleTurbulence = 0.35f;
-    p.particleFrequency = 0.8f;
-    p.particleSpeed = 0.7f;
-    p.particleDissolveSoft = 0.12f;
-    p.particleOpacity = 1.1f;
-    p.particleHalo = 0.55f;
     return p;
 }
 
@@ -211,7 +153,7 @@ std::string parseFrameOptions(const std::vector<std::string>& args, FrameOptions
     atlasPackBounds(p.pack, offset, count);
     if (!fields.has("atlasOffset")) p.atlasOffset = offset;
     if (!fields.has("atlasCount")) p.atlasCount = count;
-    if (p.styleMode == kStyleParticleField && !fields.has("cell")) p.cell = p.particleSpacing;
+    if (!fields.has("cell")) p.cell = cellForStyle(p.styleMode, p.cell, p.particleSpacing);
     int wordCount = encodeWords(words, o.words);
     if (!fields.has("wordCount")) p.wordCount = wordCount;
     if (!fields.has("frame")) p.frame = o.subimage;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Atlas.h"
+#include "DerivedFields.h"
 #include "MolvyParams.h"
 
 // The default words text of the Word Stream style.
@@ -15,8 +16,6 @@ extern const char* const kDefaultWords;
 // filled as the render setup fills them, width and height 0.
 MolvyParams defaultRecord();
 
-// atlasOffset and atlasCount for a pack value: its atlas pack for 7 to 10, else 0 and 1.
-void atlasPackBounds(int pack, int& atlasOffset, int& atlasCount);
 
 // The pack value of a pack name ("Dots" .. "Alphabet", any case) or of any int, so that values
 // outside the options can be tried too. False for anything else.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "MolvyParams.h"
+#include "MolvyParamsFields.h"
 
 enum class FieldType { Int, Float };
 
@@ -15,7 +16,10 @@ struct RecordField {
     FieldType type;
 };
 
-constexpr int kRecordFieldCount = 82;
+#define MV_COUNT_FIELD(name, type) +1
+constexpr int kRecordFieldCount = 0 MOLVY_RECORD_FIELDS(MV_COUNT_FIELD);
+#undef MV_COUNT_FIELD
+static_assert(kRecordFieldCount * 4 == sizeof(MolvyParams), "the field list covers the record");
 // In record order: entry k is the field at byte 4 k.
 extern const RecordField kRecordFields[kRecordFieldCount];
 

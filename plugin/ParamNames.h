@@ -1,0 +1,93 @@
+// The script names of the effect's clips and parameters, each written once.
+#ifndef MOLVY_PARAM_NAMES_H
+#define MOLVY_PARAM_NAMES_H
+
+// The optional mask clip; Source and Output are the API's own clip names.
+constexpr const char kClipMask[] = "Mask";
+
+constexpr const char kParamPreset[] = "preset";
+constexpr const char kParamStyleGroup[] = "styleGroup";
+constexpr const char kParamStyleMode[] = "styleMode";
+constexpr const char kParamWords[] = "words";
+constexpr const char kParamScrollSpeed[] = "scrollSpeed";
+constexpr const char kParamBoostAmount[] = "boostAmount";
+constexpr const char kParamBoostThresh[] = "boostThresh";
+constexpr const char kParamLineSpacing[] = "lineSpacing";
+constexpr const char kParamLineAmp[] = "lineAmp";
+constexpr const char kParamLineWidth[] = "lineWidth";
+constexpr const char kParamSparkleAmount[] = "sparkleAmount";
+constexpr const char kParamSparkleSize[] = "sparkleSize";
+constexpr const char kParamSparkleSat[] = "sparkleSat";
+constexpr const char kParamMosaicLevels[] = "mosaicLevels";
+constexpr const char kParamMosaicThresh[] = "mosaicThresh";
+constexpr const char kParamMosaicGap[] = "mosaicGap";
+constexpr const char kParamScanlineDark[] = "scanlineDark";
+constexpr const char kParamParticleGroup[] = "particleGroup";
+constexpr const char kParamParticleSource[] = "particleSource";
+constexpr const char kParamParticleShape[] = "particleShape";
+constexpr const char kParamParticleSpacing[] = "particleSpacing";
+constexpr const char kParamParticleSize[] = "particleSize";
+constexpr const char kParamParticleDensity[] = "particleDensity";
+constexpr const char kParamParticleThreshold[] = "particleThreshold";
+constexpr const char kParamParticleSoftness[] = "particleSoftness";
+constexpr const char kParamParticleScatter[] = "particleScatter";
+constexpr const char kParamParticleTurbulence[] = "particleTurbulence";
+constexpr const char kParamParticleFrequency[] = "particleFrequency";
+constexpr const char kParamParticleSpeed[] = "particleSpeed";
+constexpr const char kParamParticleDissolve[] = "particleDissolve";
+constexpr const char kParamParticleDissolveSoft[] = "particleDissolveSoft";
+constexpr const char kParamParticleDissolveDir[] = "particleDissolveDir";
+constexpr const char kParamParticleOpacity[] = "particleOpacity";
+constexpr const char kParamParticleHalo[] = "particleHalo";
+constexpr const char kParamPsGroup[] = "psGroup";
+constexpr const char kParamPixelSort[] = "pixelSort";
+constexpr const char kParamPsAffect[] = "psAffect";
+constexpr const char kParamPsThreshold[] = "psThreshold";
+constexpr const char kParamPsLength[] = "psLength";
+constexpr const char kParamPsReverse[] = "psReverse";
+constexpr const char kParamGridGroup[] = "gridGroup";
+constexpr const char kParamMolvyEnable[] = "molvyEnable";
+constexpr const char kParamInputMode[] = "inputMode";
+constexpr const char kParamEdgeGain[] = "edgeGain";
+constexpr const char kParamPack[] = "pack";
+constexpr const char kParamCell[] = "cell";
+constexpr const char kParamLevels[] = "levels";
+constexpr const char kParamInvert[] = "invert";
+constexpr const char kParamColorGroup[] = "colorGroup";
+constexpr const char kParamColorMode[] = "colorMode";
+constexpr const char kParamFgColor[] = "fgColor";
+constexpr const char kParamGradColor[] = "gradColor";
+constexpr const char kParamBgColor[] = "bgColor";
+constexpr const char kParamLevelMin[] = "levelMin";
+constexpr const char kParamLevelMax[] = "levelMax";
+constexpr const char kParamConnGroup[] = "connGroup";
+constexpr const char kParamConnect[] = "connect";
+constexpr const char kParamConnectThresh[] = "connectThresh";
+constexpr const char kParamConnectWidth[] = "connectWidth";
+constexpr const char kParamGlitchGroup[] = "glitchGroup";
+constexpr const char kParamOrvane[] = "orvane";
+constexpr const char kParamOffsetX[] = "offsetX";
+constexpr const char kParamOffsetY[] = "offsetY";
+constexpr const char kParamLineSwitch[] = "lineSwitch";
+constexpr const char kParamJitter[] = "jitter";
+constexpr const char kParamFlicker[] = "flicker";
+constexpr const char kParamPulseAmount[] = "pulseAmount";
+constexpr const char kParamPulseRate[] = "pulseRate";
+constexpr const char kParamPosterizeTime[] = "posterizeTime";
+constexpr const char kParamSeed[] = "seed";
+constexpr const char kParamTempGroup[] = "tempGroup";
+constexpr const char kParamEchoCount[] = "echoCount";
+constexpr const char kParamEchoDecay[] = "echoDecay";
+constexpr const char kParamGlowGroup[] = "glowGroup";
+constexpr const char kParamGlowIntensity[] = "glowIntensity";
+constexpr const char kParamGlowThreshold[] = "glowThreshold";
+constexpr const char kParamGlowRadius[] = "glowRadius";
+constexpr const char kParamMix[] = "mix";
+constexpr const char kParamUserGroup[] = "userGroup";
+constexpr const char kParamPresetName[] = "presetName";
+constexpr const char kParamSavePreset[] = "savePreset";
+constexpr const char kParamLoadPreset[] = "loadPreset";
+constexpr const char kParamPresetFolder[] = "presetFolder";
+constexpr const char kParamOpenFolder[] = "openFolder";
+
+#endif
