@@ -27,7 +27,7 @@ constexpr PropKind P = PropKind::Pointer;
 // A plug-in that keeps answering its own edits with more edits is stopped after this many rounds.
 constexpr int kMaxEditRounds = 100;
 
-// The GPU state of a render or sequence: no GPU API enabled. A later Metal mode fills these.
+// The GPU state of a render or sequence: no GPU API enabled; a Metal render sets its own two.
 const std::vector<PropSpec> kGpuArgs = {
     {kOfxImageEffectPropOpenCLEnabled, I, 1, "0"},
     {kOfxImageEffectPropOpenCLCommandQueue, P, 1, ""},
