@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "Effect.h"
 #include "Host.h"
+#include "Instance.h"
 #include "Metal.h"
 #include "Status.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Effect.h"
+#include "Rect.h"
 
 namespace ofxhost {
 

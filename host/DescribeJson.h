@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "Effect.h"
+#include "Plugin.h"
 
 namespace ofxhost {
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Effect.h"
+#include "Instance.h"
 #include "ofxImageEffect.h"
 #include "Status.h"
 #include "Suites.h"

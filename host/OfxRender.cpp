@@ -14,7 +14,7 @@
 
 #include "CommandLine.h"
 #include "DescribeJson.h"
-#include "Effect.h"
+#include "Instance.h"
 #include "ofxGPURender.h"
 #include "ofxImageEffect.h"
 #include "SequenceIO.h"

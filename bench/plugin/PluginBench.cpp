@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "Effect.h"
 #include "FrameOptions.h"
 #include "FrameThreads.h"
 #include "HdFootage.h"
 #include "Host.h"
 #include "ImageIO.h"
+#include "Instance.h"
 #include "Renderer.h"
 #include "WordEncoding.h"
 

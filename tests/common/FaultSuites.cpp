@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Effect.h"
+#include "Clip.h"
 #include "Suites.h"
 #include "ThreadPool.h"
 #include "ofxImageEffect.h"

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "Effect.h"
 #include "HostFixture.h"
+#include "Instance.h"
 #include "ofxImageEffect.h"
 
 using namespace ofxhost;

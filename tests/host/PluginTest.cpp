@@ -4,9 +4,9 @@
 
 #include <sstream>
 
-#include "Effect.h"
 #include "ExampleEffect.h"
 #include "HostFixture.h"
+#include "Instance.h"
 #include "ofxImageEffect.h"
 #include "Status.h"
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <sstream>
 
-#include "Effect.h"
 #include "FailingAllocator.h"
 #include "HostFixture.h"
+#include "Instance.h"
 #include "ofxImageEffect.h"
 #include "ofxMemory.h"
 #include "ofxMessage.h"

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "Effect.h"
 #include "Host.h"
 #include "ImageIO.h"
+#include "Instance.h"
 #include "MetalHarness.h"
 #include "NoiseFrame.h"
 #include "ofxImageEffect.h"

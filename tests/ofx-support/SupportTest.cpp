@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "Bundle.h"
-#include "Effect.h"
 #include "ExampleEffect.h"
 #include "FaultSuites.h"
+#include "Instance.h"
 #include "ScratchDir.h"
 #include "Status.h"
 #include "ofxGPURender.h"

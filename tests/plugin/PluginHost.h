@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "Effect.h"
 #include "FaultSuites.h"
 #include "Host.h"
 #include "ImageIO.h"
+#include "Instance.h"
 #include "MolvyParams.h"
 
 namespace plugintest {

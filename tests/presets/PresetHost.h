@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "Instance.h"
 #include "ScratchDir.h"
-#include "Effect.h"
 #include "ofxImageEffect.h"
 
 namespace presettest {

@@ -17,9 +17,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Effect.h"
 #include "Host.h"
 #include "ImageIO.h"
+#include "Instance.h"
 #include "NoiseFrame.h"
 #include "ofxImageEffect.h"
 
