@@ -31,7 +31,8 @@ inline StyleRowsFn styleRows(int styleMode)
 {
     static const StyleRowsFn kRows[] = {classicGridRows, wordStreamRows, mosaicRows, scanLinesRows,
                                         hologramRows, spectralCrtRows, particleFieldRows};
-    return styleMode >= 1 && styleMode <= 6 ? kRows[styleMode] : classicGridRows;
+    static_assert(sizeof kRows / sizeof kRows[0] == kStyleParticleField + 1, "one entry per style, in order");
+    return styleMode > kStyleClassicGrid && styleMode <= kStyleParticleField ? kRows[styleMode] : classicGridRows;
 }
 
 #endif

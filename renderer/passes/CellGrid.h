@@ -67,7 +67,7 @@ MV_FN void cellEdgeCell(MV_CONSTANT const MolvyParams& p, MV_DEVICE float* grid,
 MV_FN float cellVal(MV_DEVICE const float* grid, int cx, int cy, int gridW, int gridH, int inputMode,
                     int invert) {
     int i = (clamp(cy, 0, gridH - 1) * gridW + clamp(cx, 0, gridW - 1)) * 4;
-    float v = inputMode == 1 ? grid[i + 3] : luma(grid[i], grid[i + 1], grid[i + 2]);
+    float v = inputMode == kInputEdge ? grid[i + 3] : luma(grid[i], grid[i + 1], grid[i + 2]);
     if (invert != 0) v = 1.0f - v;
     return clamp(v, 0.0f, 1.0f);
 }

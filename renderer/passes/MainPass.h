@@ -68,7 +68,7 @@ MV_FN FrontCell frontCell(MV_CONSTANT const MolvyParams& p, MV_THREAD const Fron
     FrontCell c;
     int gi = (cy * fr.gridW + cx) * 4;
     c.cellAvg = make_float3(grid[gi], grid[gi + 1], grid[gi + 2]);
-    float val = p.inputMode == 1 ? grid[gi + 3] : luma3(c.cellAvg);
+    float val = p.inputMode == kInputEdge ? grid[gi + 3] : luma3(c.cellAvg);
     if (p.invert != 0) val = 1.0f - val;
     c.val = clamp(val, 0.0f, 1.0f);
     c.bq = frontLevel(c.val, fr.nlev);
@@ -141,25 +141,25 @@ MV_FN float4 mainPassStyled(MV_CONSTANT const MolvyParams& p, MV_DEVICE const fl
                             MV_DEVICE const int* words, MV_THREAD const FrontValues& f) {
     float3 g;
     switch (p.styleMode) {
-    case 1:
+    case kStyleWordStream:
         g = styleWordStream(p, grid, atlas, words, f);
         break;
-    case 2:
+    case kStyleMosaic:
         g = styleMosaic(p, grid, atlas, f);
         break;
-    case 3:
+    case kStyleScanLines:
         g = styleScanLines(p, grid, atlas, f);
         break;
-    case 4:
+    case kStyleHologram:
         g = styleHologram(p, f);
         break;
-    case 5:
+    case kStyleSpectralCrt:
         g = styleSpectralCrt(p, src, f);
         break;
-    case 6:
+    case kStyleParticleField:
         g = styleParticleField(p, grid, f);
         break;
-    default:
+    default:  // kStyleClassicGrid, and every number past the table
         g = styleClassicGrid(p, grid, atlas, f);
         break;
     }

@@ -11,8 +11,8 @@
 
 // Whether a pixel of luma l joins a span. A NaN luma fails both comparisons.
 MV_FN bool sortQualifies(MV_CONSTANT const MolvyParams& p, float l) {
-    if (p.psAffect == 0) return l >= p.psThreshold;
-    if (p.psAffect == 1) return l <= p.psThreshold;
+    if (p.psAffect == kSortHighlights) return l >= p.psThreshold;
+    if (p.psAffect == kSortShadows) return l <= p.psThreshold;
     return true;
 }
 

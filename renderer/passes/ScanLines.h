@@ -30,7 +30,7 @@ MV_FN float scanLineDigitCoverage(MV_CONSTANT const MolvyParams& p, MV_DEVICE co
     int num = toInt(rnd(cx, cy, wrapAdd(wrapMul(p.seed, 5), 3)) * 99.0f);
     int digit = u < 0.5f ? num / 10 : num - (num / 10) * 10;
     float uu = 2.0f * u - floor(2.0f * u);
-    return atlasCov(atlas, p.atlasCell, wrapAdd(p.textOffset, 26 + clamp(digit, 0, 9)), uu, v);
+    return atlasCov(atlas, p.atlasCell, wrapAdd(p.textOffset, int(kTextFirstDigit) + clamp(digit, 0, 9)), uu, v);
 }
 
 // The coverage of the lines and the number at f, for the smoothed luma lum at its sampling pixel.
