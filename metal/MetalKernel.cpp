@@ -168,16 +168,16 @@ struct Chain {
 
 Chain planChain(const MolvyParams& p, int32_t nsrcs, const float* mask)
 {
-    const int32_t cell = cellSize(p);
+    const int32_t cell = molvy::cellSize(p);
     Chain c;
     c.width = p.width;
     c.height = p.height;
-    c.gridW = gridCells(p.width, cell);
-    c.gridH = gridCells(p.height, cell);
+    c.gridW = molvy::gridCells(p.width, cell);
+    c.gridH = molvy::gridCells(p.height, cell);
     c.echo = nsrcs >= 2 && p.echoCount >= 2;
     c.sort = p.pixelSort != 0;
     c.maskBlend = p.hasMask != 0 && mask != nullptr;
-    c.glow = glowOn(p);
+    c.glow = molvy::glowOn(p);
     return c;
 }
 
@@ -312,10 +312,9 @@ void encodeChain(PassEncoder& pass, const Chain& c, const Scratch& s, mtl::Buffe
     }
 }
 
-// The kernels index pixels with 32-bit ints, so width x height x 4 must stay below 2^31.
 bool frameFitsKernels(const MolvyParams& p)
 {
-    return p.width > 0 && p.height > 0 && int64_t(p.width) * int64_t(p.height) < (int64_t(1) << 29);
+    return p.width > 0 && p.height > 0 && molvy::frameIndexable(p.width, p.height);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "AtlasSample.h"
 #include "CellTail.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 // Soft-edged inside test: 1 well inside the edge at e, 0 well outside, aa wide on each side.
 MV_FN float insideEdge(float e, float aa, float d) { return 1.0f - smoothstep(e - aa, e + aa, d); }
 
@@ -56,5 +58,7 @@ MV_FN float3 styleClassicGrid(MV_CONSTANT const MolvyParams& p, MV_DEVICE const 
                               MV_DEVICE const float* atlas, MV_THREAD const FrontValues& f) {
     return cellTail(p, grid, f, classicGridCoverage(p, atlas, f.bq, f.u, f.v, f.aa));
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

@@ -15,6 +15,8 @@
 #include "SpectralCrt.h"
 #include "ParticleField.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 // The centre of pixel `offset` of a cell, in cell units: u across, v down.
 MV_FN float cellOffsetUV(int offset, float cellF) { return (float(offset) + 0.5f) / cellF; }
 
@@ -174,5 +176,7 @@ MV_FN float4 mainPassPixel(MV_CONSTANT const MolvyParams& p, MV_DEVICE const flo
     FrontValues f = mainPassFront(p, src, grid, x, y);
     return mainPassStyled(p, src, grid, atlas, words, f);
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

@@ -5,9 +5,12 @@
 
 #include "../MolvyParams.h"
 #include "CellGrid.h"
+#include "ColorMode.h"
 #include "FrontValues.h"
 #include "Hash.h"
 #include "Pixel.h"
+
+MOLVY_NAMESPACE_BEGIN
 
 // Emission weight of a cell before the threshold ramp, clamped to 0..1.
 MV_FN float particleSourceWeight(int source, float lum, float edge) {
@@ -45,10 +48,7 @@ MV_FN float particleCore(int shape, float ddx, float ddy, float dist, float radi
 }
 
 MV_FN float3 particleColour(MV_CONSTANT const MolvyParams& p, float3 srcColor, float lum) {
-    float3 fg = make_float3(p.fgR, p.fgG, p.fgB);
-    if (p.colorMode == 1) return fg;
-    if (p.colorMode == 2) return fg + (make_float3(p.gradR, p.gradG, p.gradB) - fg) * lum;
-    return srcColor;
+    return colorModeInk(p, colorModeOr(p, kColorSource), srcColor, lum);
 }
 
 // What one emitter cell contributes to every pixel that visits it: its particle's centre and
@@ -217,5 +217,7 @@ MV_FN float3 styleParticleFieldFromStates(MV_CONSTANT const MolvyParams& p,
     }
     return particleFieldOver(f, acc);
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

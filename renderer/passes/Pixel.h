@@ -4,6 +4,8 @@
 
 #include "Prelude.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 // Float to int, truncating toward zero, defined for every float: NaN gives 0 and values
 // beyond the int range give its ends.
 MV_FN int toInt(float x) {
@@ -12,6 +14,10 @@ MV_FN int toInt(float x) {
 }
 
 MV_FN int floorToInt(float x) { return toInt(floor(x)); }
+
+// Whether the passes can index a frame of width x height pixels, both at least 1: every float
+// of its RGBA buffer, up to width x height x 4, must have a 32-bit int index.
+MV_FN bool frameIndexable(int width, int height) { return width <= 536870911 / height; }
 
 // Adds d to a, a inside [lo, hi], and clamps the sum into [lo, hi] without overflowing.
 MV_FN int addClamped(int a, int d, int lo, int hi) {
@@ -53,5 +59,7 @@ MV_FN float smoothstep(float e0, float e1, float x) {
 
 MV_FN float mix(float a, float b, float t) { return a + (b - a) * t; }
 MV_FN float3 mix(float3 a, float3 b, float t) { return a + (b - a) * t; }
+
+MOLVY_NAMESPACE_END
 
 #endif

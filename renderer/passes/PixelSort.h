@@ -6,6 +6,8 @@
 #include "../MolvyParams.h"
 #include "Pixel.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 // The longest span sorted as one; it also sizes the two per-column span arrays.
 #define PS_MAX 256
 
@@ -64,5 +66,7 @@ MV_FN void pixelSortColumn(MV_CONSTANT const MolvyParams& p, MV_DEVICE const flo
         }
     }
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

@@ -9,6 +9,8 @@
 #include "FrontValues.h"
 #include "Hash.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 // Coverage of the nearest line at sampling column gx for the smoothed brightness lum; a line
 // leaves column k * spacing and moves lineAmp * lum pixels towards lower x.
 MV_FN float scanLineCoverage(MV_CONSTANT const MolvyParams& p, int gx, float lum) {
@@ -57,5 +59,7 @@ MV_FN float3 styleScanLines(MV_CONSTANT const MolvyParams& p, MV_DEVICE const fl
     float cov = scanLinesCoverage(p, atlas, f, lum);
     return scanLinesMix(f, cov, pickFg(p, grid, f.cellAvg, f.cx, f.cy, f.gridW, f.cell, f.bq));
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

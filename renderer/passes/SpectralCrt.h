@@ -4,9 +4,12 @@
 #define MOLVY_SPECTRAL_CRT_H
 
 #include "../MolvyParams.h"
+#include "ColorMode.h"
 #include "FrontValues.h"
 #include "Hash.h"
 #include "Pixel.h"
+
+MOLVY_NAMESPACE_BEGIN
 
 // Nearest whole number, halves away from zero, defined for every float like toInt. The
 // fraction x - floor(x) of a float is exact, so no sum can round a value below a half up.
@@ -45,10 +48,8 @@ MV_FN float3 crtSplitSample(MV_CONSTANT const MolvyParams& p, MV_DEVICE const fl
 }
 
 MV_FN float3 crtColour(MV_CONSTANT const MolvyParams& p, float3 rgb, float lum) {
-    float3 fg = make_float3(p.fgR, p.fgG, p.fgB);
-    if (p.colorMode == 1) return lum * fg;
-    if (p.colorMode == 2) return lum * (fg + (make_float3(p.gradR, p.gradG, p.gradB) - fg) * lum);
-    return rgb;
+    int mode = colorModeOr(p, kColorSource);
+    return mode == kColorSource ? rgb : lum * colorModeInk(p, mode, rgb, lum);
 }
 
 // Band of rows that row y belongs to.
@@ -87,5 +88,7 @@ MV_FN float3 styleSpectralCrt(MV_CONSTANT const MolvyParams& p, MV_DEVICE const 
                               MV_THREAD const FrontValues& f) {
     return styleSpectralCrtTorn(p, src, f, crtBandShift(p, crtBand(p, f.y)));
 }
+
+MOLVY_NAMESPACE_END
 
 #endif
