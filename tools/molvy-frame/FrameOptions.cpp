@@ -29,7 +29,6 @@ namespace {
 
 const char* const kPackNames[] = {"Dots", "Bars",    "Blocks",  "Lines",   "Rings",   "Cross",
                                   "Diamond", "Letters", "Kana", "Braille", "Alphabet"};
-constexpr int kFirstAtlasPack = 7;
 
 bool equalsIgnoringCase(const std::string& a, const char* b) {
     if (a.size() != std::strlen(b)) return false;
@@ -89,9 +88,9 @@ bool parseCount(const std::string& text, int& value) {
 }  // namespace
 
 void atlasPackBounds(int pack, int& atlasOffset, int& atlasCount) {
-    if (pack >= kFirstAtlasPack && pack < kFirstAtlasPack + kAtlasPackCount) {
-        atlasOffset = kAtlasOffsets[pack - kFirstAtlasPack];
-        atlasCount = kAtlasCounts[pack - kFirstAtlasPack];
+    if (pack >= kPackFirstAtlas && pack < kPackFirstAtlas + kAtlasPackCount) {
+        atlasOffset = kAtlasOffsets[pack - kPackFirstAtlas];
+        atlasCount = kAtlasCounts[pack - kPackFirstAtlas];
     } else {
         atlasOffset = 0;
         atlasCount = 1;
@@ -147,8 +146,8 @@ MolvyParams defaultRecord() {
     p.mosaicLevels = 1;
     p.mosaicThresh = 0.12f;
     p.mosaicGap = 1.0f;
-    p.textOffset = 48;
-    p.textCount = 46;
+    p.textOffset = kAtlasOffsets[kAtlasTextPack];
+    p.textCount = kAtlasCounts[kAtlasTextPack];
     p.particleSpacing = 7;
     p.particleSize = 2.0f;
     p.particleDensity = 1.2f;
