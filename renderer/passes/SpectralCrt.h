@@ -11,22 +11,6 @@
 
 MOLVY_NAMESPACE_BEGIN
 
-// Nearest whole number, halves away from zero, defined for every float like toInt. The
-// fraction x - floor(x) of a float is exact, so no sum can round a value below a half up.
-MV_FN int roundToInt(float x) {
-    float a = fabs(x);
-    float r = floor(a);
-    if (a - r >= 0.5f) r += 1.0f;
-    return toInt(x < 0.0f ? -r : r);
-}
-
-// a + d, held at the ends of the int range instead of overflowing.
-MV_FN int addSaturated(int a, int d) {
-    if (d > 0 && a > 2147483647 - d) return 2147483647;
-    if (d < 0 && a < -2147483647 - 1 - d) return -2147483647 - 1;
-    return a + d;
-}
-
 // Sideways shift of one band in pixels: a torn band's random offset plus every band's jitter.
 MV_FN float crtBandShift(MV_CONSTANT const MolvyParams& p, int band) {
     float tear = 0.0f;
