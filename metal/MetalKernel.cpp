@@ -27,6 +27,8 @@
 
 namespace {
 
+// The kernels and the pipeline cache, one complete set of states per command queue.
+
 enum Kernel {
     kEchoBlend, kPixelSort, kCellReduce, kCellEdge, kMainPass,
     kGlowExtract, kGlowBlurH, kGlowBlurV, kGlowComposite, kMaskComposite,
@@ -63,21 +65,22 @@ const char* describe(const ns::Error& error, ns::String* keep)
     return keep->UTF8String();
 }
 
-mtl::Library* loadLibrary(mtl::Device* device)
+mtl::Ref<mtl::Library> loadLibrary(mtl::Device* device)
 {
     const ns::String path = bundleResourcePath("OrvaneMolvy.metallib");
     if (path.length() > 0 && ns::FileManager::defaultManager().fileExistsAtPath(path)) {
         // A library that cannot be opened is not reported: the kernel text is compiled instead.
-        if (mtl::Library* library = device->newLibraryWithURL(ns::URL::fileURLWithPath(path), nullptr)) return library;
+        mtl::Ref<mtl::Library> library(device->newLibraryWithURL(ns::URL::fileURLWithPath(path), nullptr), mtl::kAdopt);
+        if (library) return library;
     }
     // The one option set: Metal compiles with fast math by default, which may drop the NaN
     // comparisons and the rounding that the pass code relies on to match the CPU renderer.
-    mtl::CompileOptions* options = mtl::CompileOptions::create();
+    const mtl::Ref<mtl::CompileOptions> options(mtl::CompileOptions::create(), mtl::kAdopt);
     options->setFastMathEnabled(false);
     ns::Error error;
-    mtl::Library* library =
-        device->newLibraryWithSource(ns::String::stringWithUTF8String(kKernelSource), options, &error);
-    options->release();
+    mtl::Ref<mtl::Library> library(
+        device->newLibraryWithSource(ns::String::stringWithUTF8String(kKernelSource), options.get(), &error),
+        mtl::kAdopt);
     if (!library) {
         ns::String text;
         std::fprintf(stderr, "OrvaneMolvy: failed to load metal library, %s\n", describe(error, &text));
@@ -85,33 +88,28 @@ mtl::Library* loadLibrary(mtl::Device* device)
     return library;
 }
 
-// All ten states from the library, or false after one diagnostic line with nothing kept.
-bool buildPipelines(mtl::Device* device, mtl::Library* library, Pipelines* out)
+// The states of one library while they are being made, each released unless kept.
+typedef std::array<mtl::Ref<mtl::ComputePipelineState>, kKernelCount> OwnedStates;
+
+// All ten states from the library, or false after one diagnostic line.
+bool buildPipelines(mtl::Device* device, mtl::Library* library, OwnedStates* out)
 {
-    Pipelines built{};
-    bool complete = true;
-    for (int k = 0; k < kKernelCount && complete; ++k) {
-        mtl::Function* function = library->newFunctionWithName(ns::String::stringWithUTF8String(kKernelNames[k]));
+    for (int k = 0; k < kKernelCount; ++k) {
+        const mtl::Ref<mtl::Function> function(
+            library->newFunctionWithName(ns::String::stringWithUTF8String(kKernelNames[k])), mtl::kAdopt);
         if (!function) {
             std::fprintf(stderr, "OrvaneMolvy: missing kernel %s\n", kKernelNames[k]);
-            complete = false;
-            break;
+            return false;
         }
         ns::Error error;
-        built.states[k] = device->newComputePipelineStateWithFunction(function, &error);
-        function->release();
-        if (!built.states[k]) {
+        (*out)[k] = mtl::Ref<mtl::ComputePipelineState>(
+            device->newComputePipelineStateWithFunction(function.get(), &error), mtl::kAdopt);
+        if (!(*out)[k]) {
             ns::String text;
             std::fprintf(stderr, "OrvaneMolvy: pipeline %s failed, %s\n", kKernelNames[k], describe(error, &text));
-            complete = false;
+            return false;
         }
     }
-    if (!complete) {
-        for (mtl::ComputePipelineState* s : built.states)
-            if (s) s->release();
-        return false;
-    }
-    *out = built;
     return true;
 }
 
@@ -124,20 +122,19 @@ bool pipelinesFor(mtl::CommandQueue* queue, mtl::Device* device, Pipelines* out)
         *out = found->second;
         return true;
     }
-    mtl::Library* library = loadLibrary(device);
+    const mtl::Ref<mtl::Library> library = loadLibrary(device);
     if (!library) return false;
-    const bool built = buildPipelines(device, library, out);
-    library->release();
-    if (!built) return false;
-    try {
-        s_PipelineMap.emplace(queue, *out);
-    } catch (...) {
-        for (mtl::ComputePipelineState* s : out->states) s->release();
-        throw;
-    }
-    for (mtl::ComputePipelineState* s : out->states) keepForever(s);
+    OwnedStates states;
+    if (!buildPipelines(device, library.get(), &states)) return false;
+    Pipelines made{};
+    for (int k = 0; k < kKernelCount; ++k) made.states[k] = states[k].get();
+    s_PipelineMap.emplace(queue, made);
+    for (mtl::Ref<mtl::ComputePipelineState>& state : states) keepForever(state.detach());
+    *out = made;
     return true;
 }
+
+// The atlas cache, one buffer per device.
 
 // The device's atlas buffer, uploaded by its first render; null when it cannot be made.
 mtl::Buffer* atlasFor(mtl::Device* device, std::unordered_map<const mtl::Device*, mtl::Buffer*>& map,
@@ -146,17 +143,15 @@ mtl::Buffer* atlasFor(mtl::Device* device, std::unordered_map<const mtl::Device*
     std::lock_guard<std::mutex> lock(mutex);
     auto found = map.find(device);
     if (found != map.end()) return found->second;
-    mtl::Buffer* atlas = device->newBufferWithBytes(kAtlasData, sizeof kAtlasData, mtl::ResourceStorageModeShared);
+    mtl::Ref<mtl::Buffer> atlas(
+        device->newBufferWithBytes(kAtlasData, sizeof kAtlasData, mtl::ResourceStorageModeShared), mtl::kAdopt);
     if (!atlas) return nullptr;
-    try {
-        map.emplace(device, atlas);
-    } catch (...) {
-        atlas->release();
-        throw;
-    }
-    keepForever(atlas);
-    return atlas;
+    map.emplace(device, atlas.get());
+    keepForever(atlas.get());
+    return atlas.detach();
 }
+
+// One render: its passes, its scratch buffers, and the encoding of the chain.
 
 mtl::Buffer* hostBuffer(const float* handle) { return reinterpret_cast<mtl::Buffer*>(const_cast<float*>(handle)); }
 
@@ -168,16 +163,16 @@ struct Chain {
 
 Chain planChain(const MolvyParams& p, int32_t nsrcs, const float* mask)
 {
-    const int32_t cell = cellSize(p);
+    const int32_t cell = molvy::cellSize(p);
     Chain c;
     c.width = p.width;
     c.height = p.height;
-    c.gridW = gridCells(p.width, cell);
-    c.gridH = gridCells(p.height, cell);
+    c.gridW = molvy::gridCells(p.width, cell);
+    c.gridH = molvy::gridCells(p.height, cell);
     c.echo = nsrcs >= 2 && p.echoCount >= 2;
     c.sort = p.pixelSort != 0;
     c.maskBlend = p.hasMask != 0 && mask != nullptr;
-    c.glow = glowOn(p);
+    c.glow = molvy::glowOn(p);
     return c;
 }
 
@@ -185,30 +180,18 @@ Chain planChain(const MolvyParams& p, int32_t nsrcs, const float* mask)
 // cannot have them all returns with nothing bound and nothing left behind. The call's
 // references go when it returns, the completion handler's when the work is done.
 struct Scratch {
-    mtl::Buffer* grid = nullptr;
-    mtl::Buffer* echo = nullptr;
-    mtl::Buffer* sort = nullptr;
-    mtl::Buffer* glowBase = nullptr;
-    mtl::Buffer* glowA = nullptr;
-    mtl::Buffer* glowB = nullptr;
-    mtl::Buffer* effect = nullptr;
+    mtl::Ref<mtl::Buffer> grid, echo, sort, glowBase, glowA, glowB, effect;
 
-    Scratch() = default;
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    ~Scratch()
-    {
-        for (mtl::Buffer* b : all())
-            if (b) b->release();
-    }
-    std::array<mtl::Buffer*, 7> all() const { return {grid, echo, sort, glowBase, glowA, glowB, effect}; }
+    // Another reference to each of them, for the completion handler.
+    std::array<mtl::Ref<mtl::Buffer>, 7> all() const { return {grid, echo, sort, glowBase, glowA, glowB, effect}; }
 
     // Every buffer the chain needs, in private storage; false as soon as one cannot be made.
     bool make(mtl::Device* device, const Chain& c)
     {
-        auto make = [device](mtl::Buffer*& buffer, mtl::UInteger length) {
-            buffer = device->newBufferWithLength(length, mtl::ResourceStorageModePrivate);
-            return buffer != nullptr;
+        auto make = [device](mtl::Ref<mtl::Buffer>& buffer, mtl::UInteger length) {
+            buffer = mtl::Ref<mtl::Buffer>(device->newBufferWithLength(length, mtl::ResourceStorageModePrivate),
+                                           mtl::kAdopt);
+            return bool(buffer);
         };
         const mtl::UInteger frame = mtl::UInteger(c.width) * mtl::UInteger(c.height) * 16;
         return make(grid, mtl::UInteger(c.gridW) * mtl::UInteger(c.gridH) * 16) && (!c.echo || make(echo, frame)) &&
@@ -263,59 +246,58 @@ void encodeChain(PassEncoder& pass, const Chain& c, const Scratch& s, mtl::Buffe
     if (c.echo) {
         // Slots past the sources repeat the current frame; the kernel blends echoCount of them.
         for (int k = 0; k < ECHO_MAX; ++k) pass.bind(hostBuffer(img.srcs[img.nsrcs > k ? k : 0]), k);
-        pass.bind(s.echo, 8);
+        pass.bind(s.echo.get(), 8);
         pass.dispatch(kEchoBlend, W, H);
-        cur = s.echo;
+        cur = s.echo.get();
     }
     if (c.sort) {
         pass.bind(cur, 0);
-        pass.bind(s.sort, 1);
+        pass.bind(s.sort.get(), 1);
         pass.dispatch(kPixelSort, W, 1);
-        cur = s.sort;
+        cur = s.sort.get();
     }
-    mtl::Buffer* target = c.maskBlend ? s.effect : hostBuffer(img.dst);
+    mtl::Buffer* target = c.maskBlend ? s.effect.get() : hostBuffer(img.dst);
 
     pass.bind(cur, 0);
-    pass.bind(s.grid, 1);
+    pass.bind(s.grid.get(), 1);
     pass.dispatch(kCellReduce, c.gridW, c.gridH);
-    pass.bind(s.grid, 1);
+    pass.bind(s.grid.get(), 1);
     pass.dispatch(kCellEdge, c.gridW, c.gridH);
 
     pass.bind(cur, 0);
-    pass.bind(s.grid, 9);
+    pass.bind(s.grid.get(), 9);
     pass.bind(atlas, 10);
     pass.bindBytes(img.words ? img.words : kEmptyWords, sizeof(int32_t) * kWordBlockInts, 12);
-    pass.bind(c.glow ? s.glowBase : target, 8);
+    pass.bind(c.glow ? s.glowBase.get() : target, 8);
     pass.dispatch(kMainPass, W, H);
 
     if (c.glow) {
-        pass.bind(s.glowBase, 0);
-        pass.bind(s.glowA, 1);
+        pass.bind(s.glowBase.get(), 0);
+        pass.bind(s.glowA.get(), 1);
         pass.dispatch(kGlowExtract, W, H);
-        pass.bind(s.glowA, 0);
-        pass.bind(s.glowB, 1);
+        pass.bind(s.glowA.get(), 0);
+        pass.bind(s.glowB.get(), 1);
         pass.dispatch(kGlowBlurH, W, H);
-        pass.bind(s.glowB, 0);
-        pass.bind(s.glowA, 1);
+        pass.bind(s.glowB.get(), 0);
+        pass.bind(s.glowA.get(), 1);
         pass.dispatch(kGlowBlurV, W, H);
-        pass.bind(s.glowBase, 0);
-        pass.bind(s.glowA, 1);
+        pass.bind(s.glowBase.get(), 0);
+        pass.bind(s.glowA.get(), 1);
         pass.bind(target, 8);
         pass.dispatch(kGlowComposite, W, H);
     }
     if (c.maskBlend) {
         pass.bind(hostBuffer(img.srcs[0]), 0);
-        pass.bind(s.effect, 1);
+        pass.bind(s.effect.get(), 1);
         pass.bind(hostBuffer(img.mask), 2);
         pass.bind(hostBuffer(img.dst), 8);
         pass.dispatch(kMaskComposite, W, H);
     }
 }
 
-// The kernels index pixels with 32-bit ints, so width x height x 4 must stay below 2^31.
 bool frameFitsKernels(const MolvyParams& p)
 {
-    return p.width > 0 && p.height > 0 && int64_t(p.width) * int64_t(p.height) < (int64_t(1) << 29);
+    return p.width > 0 && p.height > 0 && molvy::frameIndexable(p.width, p.height);
 }
 
 }  // namespace
@@ -338,7 +320,7 @@ void RunMetalKernel(void* queueHandle, const MolvyParams& p, const float* const*
     auto* queue = static_cast<mtl::CommandQueue*>(queueHandle);
     mtl::Device* device = queue->device();
 
-    Pipelines pipelines;
+    Pipelines pipelines{};
     if (!pipelinesFor(queue, device, &pipelines)) return;
     // Nothing to draw, or more than the kernels can index: left as the host delivered it.
     if (!frameFitsKernels(p)) return;
@@ -366,9 +348,6 @@ void RunMetalKernel(void* queueHandle, const MolvyParams& p, const float* const*
     encoder->endEncoding();
 
     // The handler holds the scratch buffers until the work is done; it does nothing else.
-    std::array<mtl::Ref<mtl::Buffer>, 7> held;
-    const std::array<mtl::Buffer*, 7> buffers = s.all();
-    for (std::size_t i = 0; i < held.size(); ++i) held[i] = mtl::Ref<mtl::Buffer>(buffers[i]);
-    commandBuffer->addCompletedHandler([held](mtl::CommandBuffer*) {});
+    commandBuffer->addCompletedHandler([held = s.all()](mtl::CommandBuffer*) {});
     commandBuffer->commit();
 }

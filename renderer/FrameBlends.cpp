@@ -27,7 +27,7 @@ void echoBlendFrames(const float* const* frames, int count, float decay, std::si
                      const FrameThreads& threads) {
     if (count > ECHO_MAX) count = ECHO_MAX;
     float w[ECHO_MAX];
-    const float inv = 1.0f / echoWeights(decay, count, w);
+    const float inv = 1.0f / molvy::echoWeights(decay, count, w);
     forFloatRanges(threads, floats, 1, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) out[i] = 0.0f;
         for (int k = 0; k < count; ++k) {
@@ -45,6 +45,7 @@ void maskBlendFrame(const float* cur, const float* mask, std::size_t floats, flo
 void maskBlendFrame(const float* cur, const float* mask, std::size_t floats, float* eff,
                     const FrameThreads& threads) {
     forFloatRanges(threads, floats, 4, [&](std::size_t begin, std::size_t end) {
+        using namespace molvy;
         for (std::size_t i = begin; i < end; i += 4) {
             const float4 r = maskBlendPixel(make_float4(cur[i], cur[i + 1], cur[i + 2], cur[i + 3]),
                                             make_float4(eff[i], eff[i + 1], eff[i + 2], eff[i + 3]),

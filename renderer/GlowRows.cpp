@@ -6,6 +6,8 @@
 
 #include "ScratchBuffer.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 namespace {
 
 // Floats of a row that go through the down blur together: the taps' rows of such a strip
@@ -129,3 +131,5 @@ void glowBlurRowsDown(const MolvyParams& p, const GlowSpread& s, const float* sr
         }
     }
 }
+
+MOLVY_NAMESPACE_END

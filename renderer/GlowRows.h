@@ -5,6 +5,8 @@
 #include "MolvyParams.h"
 #include "passes/Glow.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 // glowBlurH and glowBlurV for every pixel of rows y0 to y1 - 1, with the loops turned round: for
 // each tap, every pixel of a row adds its weighted sample, so each pixel sums its taps in
 // glowBlurStep's order (and gets its bits) while the row's pixels go through the adds together.
@@ -12,5 +14,7 @@
 // reads src up to the radius beyond the rows, so disjoint row ranges may run at the same time.
 void glowBlurRowsAcross(const MolvyParams& p, const GlowSpread& s, const float* src, float* dst, int y0, int y1);
 void glowBlurRowsDown(const MolvyParams& p, const GlowSpread& s, const float* src, float* dst, int y0, int y1);
+
+MOLVY_NAMESPACE_END
 
 #endif

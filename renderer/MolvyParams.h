@@ -13,8 +13,10 @@ enum StyleMode {
 enum MolvyPack {
     kPackDots = 0, kPackBars = 1, kPackBlocks = 2, kPackLines = 3, kPackRings = 4, kPackCross = 5,
     kPackDiamond = 6, kPackLetters = 7, kPackKana = 8, kPackBraille = 9, kPackAlphabet = 10,
-    // Packs from this one on are drawn from the atlas; the text pack is the one words are set in.
-    kPackFirstAtlas = kPackLetters, kPackText = kPackAlphabet
+    // Packs from here on draw atlas characters; the ones before are procedural shapes.
+    kPackFirstAtlas = kPackLetters,
+    // The pack the text styles (Word Stream, Mosaic, Scan Lines) draw their letters from.
+    kPackText = kPackAlphabet
 };
 enum InputMode { kInputLuma = 0, kInputEdge = 1 };
 enum ColorMode { kColorSource = 0, kColorFixed = 1, kColorGradient = 2 };

@@ -16,6 +16,8 @@
 #include "passes/MainPass.h"
 #include "passes/PixelSort.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 namespace {
 
 bool frameHasPixels(const MolvyParams& p) { return p.width > 0 && p.height > 0; }
@@ -23,8 +25,7 @@ bool frameHasPixels(const MolvyParams& p) { return p.width > 0 && p.height > 0; 
 // Every pass indexes pixels with 32-bit ints, so width x height x 4 must stay below 2^31.
 void requireIndexableFrame(const MolvyParams& p)
 {
-    const int64_t pixels = int64_t(p.width) * int64_t(p.height);
-    if (pixels >= (int64_t(1) << 29)) throw std::length_error("OrvaneMolvy: frame too large");
+    if (!frameIndexable(p.width, p.height)) throw std::length_error("OrvaneMolvy: frame too large");
 }
 
 struct GridSize {
@@ -154,6 +155,8 @@ void runGlow(const FrameThreads& threads, const MolvyParams& p, float* out)
 
 }  // namespace
 
+MOLVY_NAMESPACE_END
+
 void OrvaneMolvy_RenderCPU(const MolvyParams& p, const float* src, const int32_t* words, float* out)
 {
     OrvaneMolvy_RenderCPU(p, src, words, out, FrameThreads(1));
@@ -162,6 +165,7 @@ void OrvaneMolvy_RenderCPU(const MolvyParams& p, const float* src, const int32_t
 void OrvaneMolvy_RenderCPU(const MolvyParams& p, const float* src, const int32_t* words, float* out,
                            const FrameThreads& threads)
 {
+    using namespace molvy;
     if (!frameHasPixels(p)) return;
     requireIndexableFrame(p);
     const int32_t* block = words ? words : kEmptyWords;

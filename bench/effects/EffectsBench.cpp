@@ -12,6 +12,8 @@
 #include "TestRecord.h"
 #include "passes/Glow.h"
 
+using namespace molvy;  // the pass code measured
+
 namespace {
 
 const int kW = 1920, kH = 1080;

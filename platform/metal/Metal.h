@@ -55,6 +55,13 @@ private:
     std::atomic<int> m_refs{1};
 };
 
+// Tells Ref to take over a reference its caller already holds, as a new... or create call hands
+// one back, instead of taking one of its own.
+struct AdoptRef {
+    explicit AdoptRef() = default;
+};
+inline constexpr AdoptRef kAdopt{};
+
 // One counted reference, taken on construction or copy and given back on destruction: what a
 // block does with the objects it captures.
 template <class T>
@@ -65,6 +72,7 @@ public:
     {
         if (m_object) m_object->retain();
     }
+    Ref(T* object, AdoptRef) : m_object(object) {}
     Ref(const Ref& other) : Ref(other.m_object) {}
     Ref(Ref&& other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
     Ref& operator=(Ref other) noexcept
@@ -77,6 +85,15 @@ public:
         if (m_object) m_object->release();
     }
     T* get() const { return m_object; }
+    T* operator->() const { return m_object; }
+    explicit operator bool() const { return m_object != nullptr; }
+    // Hands the reference to the caller, who gives it back (or keeps it for good).
+    T* detach()
+    {
+        T* object = m_object;
+        m_object = nullptr;
+        return object;
+    }
 
 private:
     T* m_object = nullptr;

@@ -8,6 +8,8 @@
 
 #include "passes/MainPass.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 class CellTexels {
 public:
     CellTexels(const MolvyParams& p, const FrontFrame& fr)
@@ -24,5 +26,7 @@ private:
     int side_;
     std::vector<int> texel_;
 };
+
+MOLVY_NAMESPACE_END
 
 #endif

@@ -9,6 +9,8 @@
 #include "FrontRows.h"
 #include "StyleRows.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 namespace {
 
 // classicGridCoverage for every level, row and column of a cell.
@@ -72,3 +74,5 @@ void classicGridRows(const MolvyParams& record, const StyleRowsInputs& in, float
         return mainPassBack(p, f, cellTailWithInk(p, in.grid, f, table.at(p, c.level, f), c.ink));
     });
 }
+
+MOLVY_NAMESPACE_END

@@ -12,6 +12,8 @@
 #include "StyleRows.h"
 #include "passes/MainPass.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 // Writes pixel(f) for every pixel of rows [y0, y1) with the effect on.
 template <typename StyledPixel>
 void forEachFrontRows(const MolvyParams& p, const StyleRowsInputs& in, float* out, int y0, int y1, StyledPixel pixel)
@@ -54,5 +56,7 @@ void forEachFrontRows(const MolvyParams& p, const StyleRowsInputs& in, float* ou
         }
     }
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

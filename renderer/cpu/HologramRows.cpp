@@ -6,6 +6,8 @@
 #include "FrontRows.h"
 #include "StyleRows.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 void hologramRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1)
 {
     const MolvyParams p = record;  // a copy, which no store to out can change
@@ -26,3 +28,5 @@ void hologramRows(const MolvyParams& record, const StyleRowsInputs& in, float* o
         return mainPassBack(p, f, g * f.fl);
     });
 }
+
+MOLVY_NAMESPACE_END

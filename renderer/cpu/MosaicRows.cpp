@@ -9,6 +9,8 @@
 #include "FrontRows.h"
 #include "StyleRows.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 namespace {
 
 // What an offset along either axis of a tile of 1, 2 or 4 cells gives. Offsets stay below the
@@ -76,3 +78,5 @@ void mosaicRows(const MolvyParams& record, const StyleRowsInputs& in, float* out
         return mainPassBack(p, f, g);
     });
 }
+
+MOLVY_NAMESPACE_END

@@ -8,6 +8,8 @@
 #include "FrontRows.h"
 #include "StyleRows.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 namespace {
 
 struct RunEmitters {
@@ -61,3 +63,5 @@ void particleFieldRows(const MolvyParams& record, const StyleRowsInputs& in, flo
         return mainPassBack(p, f, particleFieldOver(f, acc));
     });
 }
+
+MOLVY_NAMESPACE_END

@@ -8,6 +8,8 @@
 #include "FrontRows.h"
 #include "StyleRows.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 void scanLinesRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1)
 {
     const MolvyParams p = record;  // a copy, which no store to out can change
@@ -29,3 +31,5 @@ void scanLinesRows(const MolvyParams& record, const StyleRowsInputs& in, float* 
         return mainPassBack(p, f, scanLinesMix(f, cov, ink));
     });
 }
+
+MOLVY_NAMESPACE_END

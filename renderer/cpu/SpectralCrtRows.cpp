@@ -3,6 +3,8 @@
 #include "FrontRows.h"
 #include "StyleRows.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 void spectralCrtRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1)
 {
     const MolvyParams p = record;  // a copy, which no store to out can change
@@ -18,3 +20,5 @@ void spectralCrtRows(const MolvyParams& record, const StyleRowsInputs& in, float
         return mainPassBack(p, f, styleSpectralCrtAt(p, in.input, f, r.tear, r.sy, g));
     });
 }
+
+MOLVY_NAMESPACE_END

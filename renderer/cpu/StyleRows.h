@@ -7,6 +7,8 @@
 #include "MolvyParams.h"
 #include "passes/ParticleField.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 // What a style reads besides the record: the pass input, the cell grid, the words and, for
 // Particle Field, the emitter state of every cell (particleEmitterState), row by row.
 struct StyleRowsInputs {
@@ -31,7 +33,10 @@ inline StyleRowsFn styleRows(int styleMode)
 {
     static const StyleRowsFn kRows[] = {classicGridRows, wordStreamRows, mosaicRows, scanLinesRows,
                                         hologramRows, spectralCrtRows, particleFieldRows};
-    return styleMode >= 1 && styleMode <= 6 ? kRows[styleMode] : classicGridRows;
+    static_assert(sizeof kRows / sizeof kRows[0] == kStyleParticleField + 1, "one entry per style, in order");
+    return styleMode > kStyleClassicGrid && styleMode <= kStyleParticleField ? kRows[styleMode] : classicGridRows;
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

@@ -6,6 +6,8 @@
 #include "FrontRows.h"
 #include "StyleRows.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 void wordStreamRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1)
 {
     const MolvyParams p = record;  // a copy, which no store to out can change
@@ -25,3 +27,5 @@ void wordStreamRows(const MolvyParams& record, const StyleRowsInputs& in, float*
         return mainPassBack(p, f, cellTailWithInk(p, in.grid, f, cov, c.ink));
     });
 }
+
+MOLVY_NAMESPACE_END

@@ -7,7 +7,8 @@ enum AtlasLayout {
     kAtlasSide = 16,      // texels along each side of a character
     kWordSlots = 8,       // words a WordBlock holds
     kWordSlotInts = 16,   // a slot: the letter count, then up to 15 letter codes
-    kWordMaxLetters = 15
+    kWordMaxLetters = 15,
+    kTextFirstDigit = 26  // the text pack holds A to Z, then 0 to 9
 };
 
 #endif

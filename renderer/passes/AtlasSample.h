@@ -7,6 +7,8 @@
 #include "Hash.h"
 #include "Pixel.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 // The texel side of the table as a record's atlasCell asks for it, held inside the table.
 MV_FN int atlasSide(int atlasCell) { return clamp(atlasCell, 1, int(kAtlasSide)); }
 
@@ -63,5 +65,7 @@ MV_FN float letterCov(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* a
     int side = atlasSide(p.atlasCell);
     return letterTexelCov(atlas, side, letter, textGlyph(p, letter), atlasTexel(u, side), atlasTexel(v, side));
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

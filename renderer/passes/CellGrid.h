@@ -3,7 +3,10 @@
 #define MOLVY_CELL_GRID_H
 
 #include "../MolvyParams.h"
+#include "ColorMode.h"
 #include "Pixel.h"
+
+MOLVY_NAMESPACE_BEGIN
 
 // Cells along a side of n pixels: ceil(n / cell), written so that a huge cell cannot overflow.
 MV_FN int gridCells(int n, int cell) { return n > 0 ? (n - 1) / cell + 1 : 0; }
@@ -67,23 +70,22 @@ MV_FN void cellEdgeCell(MV_CONSTANT const MolvyParams& p, MV_DEVICE float* grid,
 MV_FN float cellVal(MV_DEVICE const float* grid, int cx, int cy, int gridW, int gridH, int inputMode,
                     int invert) {
     int i = (clamp(cy, 0, gridH - 1) * gridW + clamp(cx, 0, gridW - 1)) * 4;
-    float v = inputMode == 1 ? grid[i + 3] : luma(grid[i], grid[i + 1], grid[i + 2]);
+    float v = inputMode == kInputEdge ? grid[i + 3] : luma(grid[i], grid[i + 1], grid[i + 2]);
     if (invert != 0) v = 1.0f - v;
     return clamp(v, 0.0f, 1.0f);
 }
 
-// Foreground colour of a cell by colorMode.
+// Foreground colour of a cell by colorMode; Source splits red and blue by orvane pixels.
 MV_FN float3 pickFg(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid, float3 cellAvg, int cx,
                     int cy, int gridW, int cell, float bq) {
-    float3 fg = make_float3(p.fgR, p.fgG, p.fgB);
-    if (p.colorMode == 0) {
+    int mode = colorModeOr(p, kColorFixed);
+    if (mode == kColorSource) {
         int dc = p.orvane / cell;
         int cxR = addClamped(clamp(cx, 0, gridW - 1), dc, 0, gridW - 1);
         int cxB = addClamped(clamp(cx, 0, gridW - 1), -max(dc, -2147483647), 0, gridW - 1);
         return make_float3(cellAvgAt(grid, cxR, cy, gridW).x, cellAvg.y, cellAvgAt(grid, cxB, cy, gridW).z);
     }
-    if (p.colorMode == 2) return mix(fg, make_float3(p.gradR, p.gradG, p.gradB), bq);
-    return fg;
+    return colorModeInk(p, mode, cellAvg, bq);
 }
 
 // Where a position px falls between cell centres along one axis: the cell of the centre below
@@ -127,5 +129,7 @@ MV_FN float gridLumaBilinear(MV_DEVICE const float* grid, float px, float py, in
     GridLumas l = gridLumas(grid, ax.c0, ay.c0, gridW, gridH);
     return gridLumaMix(l, ax.t, ay.t);
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

@@ -6,6 +6,8 @@
 #include "CellGrid.h"
 #include "FrontValues.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 // Whether the neighbour (ncx, ncy) exists and reaches the link threshold.
 MV_FN bool linksTo(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid, MV_THREAD const FrontValues& f,
                    int ncx, int ncy) {
@@ -65,5 +67,7 @@ MV_FN float3 cellTail(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* g
                       float cov) {
     return cellTailWithInk(p, grid, f, cov, cellTailInk(p, grid, f));
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

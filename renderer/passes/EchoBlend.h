@@ -5,6 +5,8 @@
 
 #include "Prelude.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 #define ECHO_MAX 8
 
 // Fills w[0..count-1] with 1, decay, decay^2, ... by repeated multiplication and returns the
@@ -19,5 +21,7 @@ MV_FN float echoWeights(float decay, int count, MV_THREAD float* w) {
     }
     return max(sum, 0.000001f);
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

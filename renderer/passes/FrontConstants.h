@@ -7,6 +7,8 @@
 #include "CellGrid.h"
 #include "Hash.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 // Brightness factor of the frame: flicker, then the pulse flash.
 MV_FN float frameBrightness(MV_CONSTANT const MolvyParams& p) {
     float fl = max(1.0f + (2.0f * rnd(p.frame, p.seed, 12345) - 1.0f) * p.flicker, 0.0f);
@@ -78,5 +80,7 @@ MV_FN FrontShift frontShift(MV_CONSTANT const MolvyParams& p, MV_THREAD const Fr
     }
     return s;
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

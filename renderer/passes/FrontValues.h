@@ -4,6 +4,8 @@
 
 #include "Prelude.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 struct FrontValues {
     int x, y;            // the output pixel
     float4 orig;         // the pass input at (x, y)
@@ -22,5 +24,7 @@ struct FrontValues {
     float aa;            // antialiasing half-width in cell units
     float3 bg;           // background colour
 };
+
+MOLVY_NAMESPACE_END
 
 #endif

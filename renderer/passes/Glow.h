@@ -6,6 +6,8 @@
 #include "../MolvyParams.h"
 #include "Pixel.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 // The widest blur reaches this many pixels to each side.
 #define GLOW_MAX_RADIUS 48
 
@@ -94,5 +96,7 @@ MV_FN void glowComposite(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float
     float k = p.glowIntensity;
     writePx(out, x, y, p.width, make_float4(c.x + k * g.x, c.y + k * g.y, c.z + k * g.z, c.w));
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

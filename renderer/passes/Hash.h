@@ -4,6 +4,8 @@
 
 #include "Prelude.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 MV_FN float rnd(int a, int b, int c) {
     uint h = (uint(a) * 73856093u) ^ (uint(b) * 19349663u) ^ (uint(c) * 83492791u);
     h = h ^ (h >> 13);
@@ -15,5 +17,7 @@ MV_FN float rnd(int a, int b, int c) {
 // Hash arguments are built with wrap-around, never signed overflow.
 MV_FN int wrapAdd(int a, int b) { return int(uint(a) + uint(b)); }
 MV_FN int wrapMul(int a, int b) { return int(uint(a) * uint(b)); }
+
+MOLVY_NAMESPACE_END
 
 #endif

@@ -8,6 +8,8 @@
 #include "Hash.h"
 #include "Pixel.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 // The block's noise colour: fixed by the seed, so a block shows the same one whenever it lights.
 MV_FN float3 hologramNoise(int sx, int sy, int seed) {
     return make_float3(rnd(sx, sy, wrapAdd(seed, 101)), rnd(sx, sy, wrapAdd(seed, 202)),
@@ -57,5 +59,7 @@ MV_FN float3 styleHologram(MV_CONSTANT const MolvyParams& p, MV_THREAD const Fro
     if (hologramSparkles(p, sx, sy, L)) g = hologramSparkle(p, f, L, hologramNoise(sx, sy, p.seed));
     return g * f.fl;
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

@@ -15,6 +15,8 @@
 #include "SpectralCrt.h"
 #include "ParticleField.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 // The centre of pixel `offset` of a cell, in cell units: u across, v down.
 MV_FN float cellOffsetUV(int offset, float cellF) { return (float(offset) + 0.5f) / cellF; }
 
@@ -68,7 +70,7 @@ MV_FN FrontCell frontCell(MV_CONSTANT const MolvyParams& p, MV_THREAD const Fron
     FrontCell c;
     int gi = (cy * fr.gridW + cx) * 4;
     c.cellAvg = make_float3(grid[gi], grid[gi + 1], grid[gi + 2]);
-    float val = p.inputMode == 1 ? grid[gi + 3] : luma3(c.cellAvg);
+    float val = p.inputMode == kInputEdge ? grid[gi + 3] : luma3(c.cellAvg);
     if (p.invert != 0) val = 1.0f - val;
     c.val = clamp(val, 0.0f, 1.0f);
     c.bq = frontLevel(c.val, fr.nlev);
@@ -141,25 +143,25 @@ MV_FN float4 mainPassStyled(MV_CONSTANT const MolvyParams& p, MV_DEVICE const fl
                             MV_DEVICE const int* words, MV_THREAD const FrontValues& f) {
     float3 g;
     switch (p.styleMode) {
-    case 1:
+    case kStyleWordStream:
         g = styleWordStream(p, grid, atlas, words, f);
         break;
-    case 2:
+    case kStyleMosaic:
         g = styleMosaic(p, grid, atlas, f);
         break;
-    case 3:
+    case kStyleScanLines:
         g = styleScanLines(p, grid, atlas, f);
         break;
-    case 4:
+    case kStyleHologram:
         g = styleHologram(p, f);
         break;
-    case 5:
+    case kStyleSpectralCrt:
         g = styleSpectralCrt(p, src, f);
         break;
-    case 6:
+    case kStyleParticleField:
         g = styleParticleField(p, grid, f);
         break;
-    default:
+    default:  // kStyleClassicGrid, and every number past the table
         g = styleClassicGrid(p, grid, atlas, f);
         break;
     }
@@ -174,5 +176,7 @@ MV_FN float4 mainPassPixel(MV_CONSTANT const MolvyParams& p, MV_DEVICE const flo
     FrontValues f = mainPassFront(p, src, grid, x, y);
     return mainPassStyled(p, src, grid, atlas, words, f);
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

@@ -9,6 +9,8 @@
 #include "FrontValues.h"
 #include "Hash.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 // Whether the size x size block of cells starting at (bx, by) spreads its lumas less than thresh.
 // The fold starts at 2 and -1, so lumas beyond 0..1 measure against those ends.
 MV_FN bool mosaicBlockMerges(MV_DEVICE const float* grid, int bx, int by, int size, int gridW,
@@ -159,5 +161,7 @@ MV_FN float3 styleMosaic(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float
                          MV_DEVICE const float* atlas, MV_THREAD const FrontValues& f) {
     return styleMosaicTile(p, atlas, f, mosaicTile(p, grid, f.cx, f.cy, f.gridW, f.gridH, f.nlev));
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

@@ -5,16 +5,19 @@
 
 #include "../MolvyParams.h"
 #include "CellGrid.h"
+#include "ColorMode.h"
 #include "FrontValues.h"
 #include "Hash.h"
 #include "Pixel.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 // Emission weight of a cell before the threshold ramp, clamped to 0..1.
 MV_FN float particleSourceWeight(int source, float lum, float edge) {
     float w = lum;
-    if (source == 1) w = edge;
-    else if (source == 2) w = lum * lum;
-    else if (source == 3) w = 1.0f - lum;
+    if (source == kParticleEdges) w = edge;
+    else if (source == kParticleHighlights) w = lum * lum;
+    else if (source == kParticleShadows) w = 1.0f - lum;
     return clamp(w, 0.0f, 1.0f);
 }
 
@@ -22,9 +25,9 @@ MV_FN float particleSourceWeight(int source, float lum, float edge) {
 MV_FN float particleDissolveOrder(MV_CONSTANT const MolvyParams& p, int pcx, int pcy, int gridW, int gridH) {
     float ux = (float(pcx) + 0.5f) / float(gridW);
     float uy = (float(pcy) + 0.5f) / float(gridH);
-    if (p.particleDissolveDir == 1) return ux;
-    if (p.particleDissolveDir == 2) return uy;
-    if (p.particleDissolveDir == 3) {
+    if (p.particleDissolveDir == kDissolveLeftToRight) return ux;
+    if (p.particleDissolveDir == kDissolveTopToBottom) return uy;
+    if (p.particleDissolveDir == kDissolveRadial) {
         float qx = ux - 0.5f;
         float qy = uy - 0.5f;
         return clamp(sqrt(qx * qx + qy * qy) * 1.41421356f, 0.0f, 1.0f);
@@ -34,21 +37,18 @@ MV_FN float particleDissolveOrder(MV_CONSTANT const MolvyParams& p, int pcx, int
 
 // Coverage of a particle's core at offset (ddx, ddy) from its centre, dist the length of it.
 MV_FN float particleCore(int shape, float ddx, float ddy, float dist, float radius) {
-    if (shape == 1) {
+    if (shape == kShapeStreak) {
         float sx = ddx / (2.4f * radius);
         float sy = ddy / (0.55f * radius);
         return 1.0f - smoothstep(0.70f, 1.0f, sqrt(sx * sx + sy * sy));
     }
-    if (shape == 2) return 1.0f - smoothstep(0.72f, 1.0f, max(fabs(ddx), fabs(ddy)) / radius);
-    if (shape == 3) return 1.0f - smoothstep(0.12f * radius, 0.32f * radius, fabs(dist - 0.68f * radius));
+    if (shape == kShapeSquare) return 1.0f - smoothstep(0.72f, 1.0f, max(fabs(ddx), fabs(ddy)) / radius);
+    if (shape == kShapeRing) return 1.0f - smoothstep(0.12f * radius, 0.32f * radius, fabs(dist - 0.68f * radius));
     return 1.0f - smoothstep(0.65f * radius, radius, dist);
 }
 
 MV_FN float3 particleColour(MV_CONSTANT const MolvyParams& p, float3 srcColor, float lum) {
-    float3 fg = make_float3(p.fgR, p.fgG, p.fgB);
-    if (p.colorMode == 1) return fg;
-    if (p.colorMode == 2) return fg + (make_float3(p.gradR, p.gradG, p.gradB) - fg) * lum;
-    return srcColor;
+    return colorModeInk(p, colorModeOr(p, kColorSource), srcColor, lum);
 }
 
 // What one emitter cell contributes to every pixel that visits it: its particle's centre and
@@ -217,5 +217,7 @@ MV_FN float3 styleParticleFieldFromStates(MV_CONSTANT const MolvyParams& p,
     }
     return particleFieldOver(f, acc);
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

@@ -1,8 +1,11 @@
-// Image-buffer access and the small colour formulas every pass shares.
+// Image-buffer access, the saturating conversions to int and the small colour formulas every
+// pass shares.
 #ifndef MOLVY_PIXEL_H
 #define MOLVY_PIXEL_H
 
 #include "Prelude.h"
+
+MOLVY_NAMESPACE_BEGIN
 
 // Float to int, truncating toward zero, defined for every float: NaN gives 0 and values
 // beyond the int range give its ends.
@@ -13,12 +16,32 @@ MV_FN int toInt(float x) {
 
 MV_FN int floorToInt(float x) { return toInt(floor(x)); }
 
+// Nearest whole number, halves away from zero, defined for every float like toInt. The
+// fraction x - floor(x) of a float is exact, so no sum can round a value below a half up.
+MV_FN int roundToInt(float x) {
+    float a = fabs(x);
+    float r = floor(a);
+    if (a - r >= 0.5f) r += 1.0f;
+    return toInt(x < 0.0f ? -r : r);
+}
+
+// a + d, held at the ends of the int range instead of overflowing.
+MV_FN int addSaturated(int a, int d) {
+    if (d > 0 && a > 2147483647 - d) return 2147483647;
+    if (d < 0 && a < -2147483647 - 1 - d) return -2147483647 - 1;
+    return a + d;
+}
+
 // Adds d to a, a inside [lo, hi], and clamps the sum into [lo, hi] without overflowing.
 MV_FN int addClamped(int a, int d, int lo, int hi) {
     if (d > hi - a) return hi;
     if (d < lo - a) return lo;
     return a + d;
 }
+
+// Whether the passes can index a frame of width x height pixels, both at least 1: every float
+// of its RGBA buffer, up to width x height x 4, must have a 32-bit int index.
+MV_FN bool frameIndexable(int width, int height) { return width <= 536870911 / height; }
 
 // Pixel (clamp(x), clamp(y)); width and height are at least 1.
 MV_FN float4 readPx(MV_DEVICE const float* buf, int x, int y, int width, int height) {
@@ -53,5 +76,7 @@ MV_FN float smoothstep(float e0, float e1, float x) {
 
 MV_FN float mix(float a, float b, float t) { return a + (b - a) * t; }
 MV_FN float3 mix(float3 a, float3 b, float t) { return a + (b - a) * t; }
+
+MOLVY_NAMESPACE_END
 
 #endif

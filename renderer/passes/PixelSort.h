@@ -6,13 +6,15 @@
 #include "../MolvyParams.h"
 #include "Pixel.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 // The longest span sorted as one; it also sizes the two per-column span arrays.
 #define PS_MAX 256
 
 // Whether a pixel of luma l joins a span. A NaN luma fails both comparisons.
 MV_FN bool sortQualifies(MV_CONSTANT const MolvyParams& p, float l) {
-    if (p.psAffect == 0) return l >= p.psThreshold;
-    if (p.psAffect == 1) return l <= p.psThreshold;
+    if (p.psAffect == kSortHighlights) return l >= p.psThreshold;
+    if (p.psAffect == kSortShadows) return l <= p.psThreshold;
     return true;
 }
 
@@ -64,5 +66,7 @@ MV_FN void pixelSortColumn(MV_CONSTANT const MolvyParams& p, MV_DEVICE const flo
         }
     }
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

@@ -1,11 +1,17 @@
 // One prelude for pass code that compiles as C++ and as Metal Shading Language.
 // Pass code uses only the qualifier macros, the vector types and the math names defined here.
+// In C++ it lives in namespace molvy, between MOLVY_NAMESPACE_BEGIN and MOLVY_NAMESPACE_END,
+// so that its float3, min, max and clamp stay out of every file that includes a pass; in the
+// kernel text the pair is empty. The record (MolvyParams.h) and the atlas layout stay global.
 #ifndef MOLVY_PRELUDE_H
 #define MOLVY_PRELUDE_H
 
 #if defined(__METAL_VERSION__)
 
 #include <metal_stdlib>
+
+#define MOLVY_NAMESPACE_BEGIN
+#define MOLVY_NAMESPACE_END
 
 #define MV_DEVICE device
 #define MV_CONSTANT constant
@@ -34,10 +40,15 @@ MV_FN float4 make_float4(float a, float b, float c, float d) { return float4(a, 
 #include <math.h>
 #include <stddef.h>
 
+#define MOLVY_NAMESPACE_BEGIN namespace molvy {
+#define MOLVY_NAMESPACE_END }
+
 #define MV_DEVICE
 #define MV_CONSTANT
 #define MV_THREAD
 #define MV_FN inline
+
+MOLVY_NAMESPACE_BEGIN
 
 typedef unsigned int uint;
 
@@ -98,10 +109,16 @@ MV_FN float4 operator/(float4 a, float s) { return float4{a.x / s, a.y / s, a.z 
 MV_FN float4& operator+=(float4& a, float4 b) { a = a + b; return a; }
 MV_FN float4& operator*=(float4& a, float s) { a = a * s; return a; }
 
+MOLVY_NAMESPACE_END
+
 #endif
+
+MOLVY_NAMESPACE_BEGIN
 
 // clamp as the GPU defines it, min(max(x, lo), hi): a NaN x yields lo.
 MV_FN float clamp(float x, float lo, float hi) { return min(max(x, lo), hi); }
 MV_FN int clamp(int x, int lo, int hi) { return min(max(x, lo), hi); }
+
+MOLVY_NAMESPACE_END
 
 #endif

@@ -9,6 +9,8 @@
 #include "FrontValues.h"
 #include "Hash.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 // Coverage of the nearest line at sampling column gx for the smoothed brightness lum; a line
 // leaves column k * spacing and moves lineAmp * lum pixels towards lower x.
 MV_FN float scanLineCoverage(MV_CONSTANT const MolvyParams& p, int gx, float lum) {
@@ -30,7 +32,7 @@ MV_FN float scanLineDigitCoverage(MV_CONSTANT const MolvyParams& p, MV_DEVICE co
     int num = toInt(rnd(cx, cy, wrapAdd(wrapMul(p.seed, 5), 3)) * 99.0f);
     int digit = u < 0.5f ? num / 10 : num - (num / 10) * 10;
     float uu = 2.0f * u - floor(2.0f * u);
-    return atlasCov(atlas, p.atlasCell, wrapAdd(p.textOffset, 26 + clamp(digit, 0, 9)), uu, v);
+    return atlasCov(atlas, p.atlasCell, wrapAdd(p.textOffset, int(kTextFirstDigit) + clamp(digit, 0, 9)), uu, v);
 }
 
 // The coverage of the lines and the number at f, for the smoothed luma lum at its sampling pixel.
@@ -57,5 +59,7 @@ MV_FN float3 styleScanLines(MV_CONSTANT const MolvyParams& p, MV_DEVICE const fl
     float cov = scanLinesCoverage(p, atlas, f, lum);
     return scanLinesMix(f, cov, pickFg(p, grid, f.cellAvg, f.cx, f.cy, f.gridW, f.cell, f.bq));
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

@@ -4,25 +4,12 @@
 #define MOLVY_SPECTRAL_CRT_H
 
 #include "../MolvyParams.h"
+#include "ColorMode.h"
 #include "FrontValues.h"
 #include "Hash.h"
 #include "Pixel.h"
 
-// Nearest whole number, halves away from zero, defined for every float like toInt. The
-// fraction x - floor(x) of a float is exact, so no sum can round a value below a half up.
-MV_FN int roundToInt(float x) {
-    float a = fabs(x);
-    float r = floor(a);
-    if (a - r >= 0.5f) r += 1.0f;
-    return toInt(x < 0.0f ? -r : r);
-}
-
-// a + d, held at the ends of the int range instead of overflowing.
-MV_FN int addSaturated(int a, int d) {
-    if (d > 0 && a > 2147483647 - d) return 2147483647;
-    if (d < 0 && a < -2147483647 - 1 - d) return -2147483647 - 1;
-    return a + d;
-}
+MOLVY_NAMESPACE_BEGIN
 
 // Sideways shift of one band in pixels: a torn band's random offset plus every band's jitter.
 MV_FN float crtBandShift(MV_CONSTANT const MolvyParams& p, int band) {
@@ -45,10 +32,8 @@ MV_FN float3 crtSplitSample(MV_CONSTANT const MolvyParams& p, MV_DEVICE const fl
 }
 
 MV_FN float3 crtColour(MV_CONSTANT const MolvyParams& p, float3 rgb, float lum) {
-    float3 fg = make_float3(p.fgR, p.fgG, p.fgB);
-    if (p.colorMode == 1) return lum * fg;
-    if (p.colorMode == 2) return lum * (fg + (make_float3(p.gradR, p.gradG, p.gradB) - fg) * lum);
-    return rgb;
+    int mode = colorModeOr(p, kColorSource);
+    return mode == kColorSource ? rgb : lum * colorModeInk(p, mode, rgb, lum);
 }
 
 // Band of rows that row y belongs to.
@@ -87,5 +72,7 @@ MV_FN float3 styleSpectralCrt(MV_CONSTANT const MolvyParams& p, MV_DEVICE const 
                               MV_THREAD const FrontValues& f) {
     return styleSpectralCrtTorn(p, src, f, crtBandShift(p, crtBand(p, f.y)));
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

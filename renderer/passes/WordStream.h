@@ -6,6 +6,8 @@
 #include "AtlasSample.h"
 #include "CellTail.h"
 
+MOLVY_NAMESPACE_BEGIN
+
 // (cy + phase + scroll) mod wlen in 0 .. wlen - 1 for every sign. The remainders are taken before
 // the sum, which then stays far inside the int range: the index is that of the exact sum, even
 // where cy + phase + scroll itself would leave it.
@@ -39,5 +41,7 @@ MV_FN float3 styleWordStream(MV_CONSTANT const MolvyParams& p, MV_DEVICE const f
                              MV_THREAD const FrontValues& f) {
     return styleWordStreamLetter(p, grid, atlas, f, wordStreamLetter(p, words, f.cx, f.cy));
 }
+
+MOLVY_NAMESPACE_END
 
 #endif

@@ -9,6 +9,8 @@
 #include "MetalHarness.h"
 #include "passes/CellGrid.h"
 
+using namespace molvy;  // the pass code under test
+
 namespace {
 
 // While armed, the nth allocation of exactly `bytes` bytes since arming fails.

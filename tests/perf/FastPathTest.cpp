@@ -20,6 +20,8 @@
 #include "passes/MainPass.h"
 #include "passes/PixelSort.h"
 
+using namespace molvy;  // the pass code under test
+
 namespace {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();

@@ -11,6 +11,8 @@
 #include "Status.h"
 #include "passes/MaskBlend.h"
 
+using namespace molvy;  // the pass code under test
+
 namespace plugintest {
 
 namespace {

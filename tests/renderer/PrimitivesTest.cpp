@@ -6,6 +6,8 @@
 
 #include "StyleHarness.h"
 
+using namespace molvy;  // the pass code under test
+
 namespace {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();

@@ -10,6 +10,8 @@
 #include "TestRecord.h"
 #include "passes/MainPass.h"
 
+using namespace molvy;  // the pass code under test
+
 // Texel (row, col) of character g holds g * 256 + row * 16 + col, so a coverage read back from an
 // output pixel (white on black) names the character and texel it came from.
 inline std::vector<float> makeTexelIdAtlas()

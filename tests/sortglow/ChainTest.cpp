@@ -13,6 +13,8 @@
 #include "TestRecord.h"
 #include "passes/Pixel.h"
 
+using namespace molvy;  // the pass code under test
+
 namespace {
 
 const float kInf = std::numeric_limits<float>::infinity();

@@ -9,6 +9,8 @@
 #include "TestRecord.h"
 #include "passes/Glow.h"
 
+using namespace molvy;  // the pass code under test
+
 namespace {
 
 const float kInf = std::numeric_limits<float>::infinity();

@@ -10,6 +10,8 @@
 #include "TestRecord.h"
 #include "passes/PixelSort.h"
 
+using namespace molvy;  // the pass code under test
+
 namespace {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();

@@ -8,6 +8,8 @@
 #include "TestRecord.h"
 #include "passes/MainPass.h"
 
+using namespace molvy;  // the pass code under test
+
 constexpr int kSceneGlyphTexels = 16 * 16;
 constexpr int kSceneAtlasFloats = 94 * kSceneGlyphTexels;
 

@@ -11,6 +11,8 @@
 #include "TestRecord.h"
 #include "passes/MainPass.h"
 
+using namespace molvy;  // the pass code under test
+
 struct StyleScene {
     MolvyParams p;
     std::vector<float> src;
