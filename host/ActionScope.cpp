@@ -83,7 +83,8 @@ void ImageSet::releaseLeftovers(const char* action) {
     host_.strictReport(std::to_string(left.size()) + " image(s) fetched during " + action + " were not released");
 }
 
-RenderTarget::RenderTarget(FloatImage start, int rowFloats) : width(start.width), height(start.height), stride(rowFloats) {
+RenderTarget::RenderTarget(FloatImage start, int rowFloats)
+    : width(start.width), height(start.height), stride(rowFloats) {
     if (stride == width * 4) {
         pixels = std::move(start.pixels);
         return;

@@ -12,8 +12,8 @@ class Instance;
 
 class Clip {
 public:
-    Clip(const std::string& name, Reporter* reporter);              // descriptor
-    Clip(const Clip& descriptor, Instance* owner);                    // instance
+    Clip(const std::string& name, Reporter* reporter);  // descriptor
+    Clip(const Clip& descriptor, Instance* owner);      // instance
     const std::string& name() const { return name_; }
     PropertySet& props() { return props_; }
     Instance* owner() const { return owner_; }

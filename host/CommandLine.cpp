@@ -16,14 +16,16 @@ long parseLong(const std::string& option, const std::string& text, long lo, long
     errno = 0;
     long v = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end || errno || v < lo || v > hi)
-        throw HostError(option + " expects a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" + text + "'");
+        throw HostError(option + " expects a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                        ", not '" + text + "'");
     return v;
 }
 
 double parseDouble(const std::string& option, const std::string& text) {
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end || !(v == v) || v > 1e15 || v < -1e15) throw HostError(option + " expects a number, not '" + text + "'");
+    if (text.empty() || *end || !(v == v) || v > 1e15 || v < -1e15)
+        throw HostError(option + " expects a number, not '" + text + "'");
     return v;
 }
 
@@ -109,7 +111,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             size_t eq = at == std::string::npos ? std::string::npos : v.find('=', at);
             if (at == std::string::npos || eq == std::string::npos || at == 0)
                 throw HostError("--key expects NAME@TIME=VALUE, not '" + v + "'");
-            o.edits.push_back(Edit{Edit::Key, v.substr(0, at), v.substr(eq + 1), parseDouble(a, v.substr(at + 1, eq - at - 1))});
+            o.edits.push_back(
+                Edit{Edit::Key, v.substr(0, at), v.substr(eq + 1), parseDouble(a, v.substr(at + 1, eq - at - 1))});
         } else if (a == "--press") {
             o.edits.push_back(Edit{Edit::Press, next(), "", 0.0});
         } else if (a == "--window") {

@@ -16,10 +16,18 @@ void writeEntry(JsonWriter& w, const PropertySet::Entry& e) {
     if (!e.fixedOne) w.beginArray();
     for (size_t i = 0; i < n; ++i) {
         switch (e.kind) {
-        case PropKind::Int: w.value(e.ints[i]); break;
-        case PropKind::Double: w.value(e.doubles[i]); break;
-        case PropKind::String: w.value(e.strings[i]); break;
-        case PropKind::Pointer: e.pointers[i] ? w.value("pointer") : w.null(); break;
+            case PropKind::Int:
+                w.value(e.ints[i]);
+                break;
+            case PropKind::Double:
+                w.value(e.doubles[i]);
+                break;
+            case PropKind::String:
+                w.value(e.strings[i]);
+                break;
+            case PropKind::Pointer:
+                e.pointers[i] ? w.value("pointer") : w.null();
+                break;
         }
     }
     if (!e.fixedOne) w.endArray();
@@ -87,7 +95,11 @@ void writeDescription(std::ostream& out, Plugin& plugin, const std::string& cont
     JsonWriter w(out);
     w.beginObject();
     w.key("identifier").value(plugin.identifier());
-    w.key("version").beginArray().value(static_cast<int>(plugin.versionMajor())).value(static_cast<int>(plugin.versionMinor())).endArray();
+    w.key("version")
+        .beginArray()
+        .value(static_cast<int>(plugin.versionMajor()))
+        .value(static_cast<int>(plugin.versionMinor()))
+        .endArray();
     w.key("context").value(context);
     w.key("properties");
     writeProps(w, effect.props());

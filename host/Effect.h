@@ -18,7 +18,7 @@ class Instance;
 // What an OfxImageEffectHandle points at: a descriptor (instance() is null) or an instance.
 class Effect {
 public:
-    Effect(const std::string& what, Reporter* reporter);  // a describe-action descriptor
+    Effect(const std::string& what, Reporter* reporter);        // a describe-action descriptor
     Effect(const std::string& what, const PropertySet& props);  // a copy of another's properties
     Effect(const Effect&) = delete;
     Effect& operator=(const Effect&) = delete;

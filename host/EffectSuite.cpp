@@ -51,7 +51,9 @@ OfxStatus clipDefine(OfxImageEffectHandle h, const char* name, OfxPropertySetHan
         Effect* e = effectFrom(h);
         if (!e) return kOfxStatErrBadHandle;
         if (!name) return report(kOfxStatErrValue, "clipDefine without a name");
-        if (!e->describing() || e->instance()) return report(kOfxStatErrUnsupported, std::string("clipDefine(\"") + name + "\") outside describe-in-context");
+        if (!e->describing() || e->instance())
+            return report(kOfxStatErrUnsupported,
+                          std::string("clipDefine(\"") + name + "\") outside describe-in-context");
         if (e->findClip(name)) return report(kOfxStatErrExists, std::string("clipDefine(\"") + name + "\") again");
         e->clips().push_back(std::make_unique<Clip>(name, Host::current()));
         if (props) *props = reinterpret_cast<OfxPropertySetHandle>(&e->clips().back()->props());
@@ -59,7 +61,8 @@ OfxStatus clipDefine(OfxImageEffectHandle h, const char* name, OfxPropertySetHan
     });
 }
 
-OfxStatus clipGetHandle(OfxImageEffectHandle h, const char* name, OfxImageClipHandle* clip, OfxPropertySetHandle* props) {
+OfxStatus clipGetHandle(OfxImageEffectHandle h, const char* name, OfxImageClipHandle* clip,
+                        OfxPropertySetHandle* props) {
     return guard("clipGetHandle", [&] {
         Effect* e = effectFrom(h);
         if (!e || !clip) return kOfxStatErrBadHandle;
@@ -170,9 +173,10 @@ OfxStatus imageMemoryUnlock(OfxImageMemoryHandle h) {
 }
 
 const OfxImageEffectSuiteV1 kImageEffectSuite = {
-    getPropertySet,  getParamSet,      clipDefine,       clipGetHandle,   clipGetPropertySet,
-    clipGetImage,    clipReleaseImage, clipGetRegionOfDefinition, abortRender, imageMemoryAlloc,
-    imageMemoryFree, imageMemoryLock,  imageMemoryUnlock,
+    getPropertySet,     getParamSet,      clipDefine,       clipGetHandle,
+    clipGetPropertySet, clipGetImage,     clipReleaseImage, clipGetRegionOfDefinition,
+    abortRender,        imageMemoryAlloc, imageMemoryFree,  imageMemoryLock,
+    imageMemoryUnlock,
 };
 
 }  // namespace

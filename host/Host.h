@@ -24,12 +24,12 @@ class Device;
 namespace ofxhost {
 
 struct HostOptions {
-    unsigned threads = 1;      // CPUs reported to plug-ins, and the pool's size
-    bool strict = false;       // also print strict reports on the error stream
-    std::ostream* err = nullptr;  // messages and reports; nullptr = std::cerr
-    int rowPadding = 0;        // extra pixels at the end of every image row (row bytes > width)
-    bool metal = false;        // enable Metal for renders, on the CPU Metal driver
-    bool printMessages = true;  // print messages as they come; otherwise only keep them
+    unsigned threads = 1;                     // CPUs reported to plug-ins, and the pool's size
+    bool strict = false;                      // also print strict reports on the error stream
+    std::ostream* err = nullptr;              // messages and reports; nullptr = std::cerr
+    int rowPadding = 0;                       // extra pixels at the end of every image row (row bytes > width)
+    bool metal = false;                       // enable Metal for renders, on the CPU Metal driver
+    bool printMessages = true;                // print messages as they come; otherwise only keep them
     const std::atomic<bool>* stop = nullptr;  // when set, every abort question is answered "stop"
 };
 

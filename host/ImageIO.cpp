@@ -75,7 +75,9 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(int error) const { throw HostError("cannot write " + target_.string() + ": " + reason(error)); }
+    [[noreturn]] void fail(int error) const {
+        throw HostError("cannot write " + target_.string() + ": " + reason(error));
+    }
 
     fs::path target_;
     fs::path temp_;
@@ -145,7 +147,8 @@ FloatImage toOfx(const std::vector<float>& file, int w, int h, int channels) {
 
 FloatImage readSubimage(ImageInput& in, const std::string& path, int subimage) {
     ImageSpec spec;
-    if (!in.seek_subimage(subimage, 0)) throw HostError("cannot read " + path + ": no frame " + std::to_string(subimage));
+    if (!in.seek_subimage(subimage, 0))
+        throw HostError("cannot read " + path + ": no frame " + std::to_string(subimage));
     spec = in.spec();
     if (spec.width <= 0 || spec.height <= 0 || spec.nchannels <= 0)
         throw HostError("cannot read " + path + ": empty image");
@@ -208,9 +211,7 @@ void writeImageFile(const std::string& path, const FloatImage& image) {
     writeWholeFile(path, bytes);
 }
 
-bool hasFramePlaceholder(const std::string& pattern) {
-    return findPlaceholder(pattern).begin != std::string::npos;
-}
+bool hasFramePlaceholder(const std::string& pattern) { return findPlaceholder(pattern).begin != std::string::npos; }
 
 std::string formatFrame(const std::string& pattern, int frame) {
     Placeholder ph = findPlaceholder(pattern);
@@ -242,7 +243,8 @@ ImageSource::ImageSource(const std::string& pattern) : pattern_(pattern) {
                 if (name.compare(0, prefix.size(), prefix) != 0) continue;
                 if (name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
                 std::string mid = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-                if (mid.size() > 9 || !std::all_of(mid.begin(), mid.end(), [](unsigned char c) { return std::isdigit(c); }))
+                if (mid.size() > 9 ||
+                    !std::all_of(mid.begin(), mid.end(), [](unsigned char c) { return std::isdigit(c); }))
                     continue;
                 int n = std::stoi(mid);
                 if (formatFrame(pattern, n) == (dir / name).string() || formatFrame(pattern, n) == name)

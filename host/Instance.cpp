@@ -29,12 +29,9 @@ constexpr int kMaxEditRounds = 100;
 
 // The GPU state of a render or sequence: no GPU API enabled; a Metal render sets its own two.
 const std::vector<PropSpec> kGpuArgs = {
-    {kOfxImageEffectPropOpenCLEnabled, I, 1, "0"},
-    {kOfxImageEffectPropOpenCLCommandQueue, P, 1, ""},
-    {kOfxImageEffectPropCudaEnabled, I, 1, "0"},
-    {kOfxImageEffectPropCudaStream, P, 1, ""},
-    {kOfxImageEffectPropMetalEnabled, I, 1, "0"},
-    {kOfxImageEffectPropMetalCommandQueue, P, 1, ""},
+    {kOfxImageEffectPropOpenCLEnabled, I, 1, "0"}, {kOfxImageEffectPropOpenCLCommandQueue, P, 1, ""},
+    {kOfxImageEffectPropCudaEnabled, I, 1, "0"},   {kOfxImageEffectPropCudaStream, P, 1, ""},
+    {kOfxImageEffectPropMetalEnabled, I, 1, "0"},  {kOfxImageEffectPropMetalCommandQueue, P, 1, ""},
 };
 
 const std::vector<PropSpec> kSequenceArgs = {
@@ -81,8 +78,11 @@ bool frameAt(double time, int* frame) {
 
 Instance::Instance(Plugin& plugin, const std::string& context,
                    const std::map<std::string, std::shared_ptr<ImageSource>>& inputs)
-    : plugin_(plugin), host_(plugin.host()), context_(context),
-      effect_("effect instance", plugin.describeInContext(context).props()), inputs_(inputs),
+    : plugin_(plugin),
+      host_(plugin.host()),
+      context_(context),
+      effect_("effect instance", plugin.describeInContext(context).props()),
+      inputs_(inputs),
       looseImages_(plugin.host()) {
     Effect& desc = plugin.describeInContext(context);
     effect_.props().declare(effectInstanceProps());
@@ -283,7 +283,8 @@ ParamValue Instance::parseValue(const Param& p, const std::string& text) const {
     size_t start = 0;
     for (int i = 0; i < t.components; ++i) {
         size_t comma = text.find(',', start);
-        if ((comma == std::string::npos) != (i == t.components - 1)) throw bad(std::to_string(t.components) + " number(s) separated by commas");
+        if ((comma == std::string::npos) != (i == t.components - 1))
+            throw bad(std::to_string(t.components) + " number(s) separated by commas");
         const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         start = comma + 1;
         char* end = nullptr;
@@ -293,7 +294,8 @@ ParamValue Instance::parseValue(const Param& p, const std::string& text) const {
             if (part.empty() || *end || errno || k < INT_MIN || k > INT_MAX) throw bad("whole numbers");
             const int lo = p.props().getInt(kOfxParamPropMin, i), hi = p.props().getInt(kOfxParamPropMax, i);
             if (k < lo || k > hi)
-                throw HostError("value " + part + " of parameter " + name + " is outside its range " + std::to_string(lo) + " to " + std::to_string(hi));
+                throw HostError("value " + part + " of parameter " + name + " is outside its range " +
+                                std::to_string(lo) + " to " + std::to_string(hi));
             v.numbers.push_back(double(k));
         } else {
             double d = std::strtod(part.c_str(), &end);
@@ -312,7 +314,8 @@ ParamValue Instance::parseValue(const Param& p, const std::string& text) const {
 
 void Instance::setValue(const std::string& name, const ParamValue& value, double time) {
     Param& p = param(name);
-    if (p.type().value == ValueKind::None) throw HostError("parameter " + name + " (" + p.type().ofxType + ") holds no value");
+    if (p.type().value == ValueKind::None)
+        throw HostError("parameter " + name + " (" + p.type().ofxType + ") holds no value");
     p.setCurrent(value);
     changeTime_ = time;
     instanceChanged(kOfxTypeParameter, name, kOfxChangeUserEdited, time);
@@ -339,7 +342,8 @@ void Instance::setKeyText(const std::string& name, double keyTime, const std::st
 
 void Instance::press(const std::string& name, double time) {
     Param& p = param(name);
-    if (std::string(p.type().ofxType) != kOfxParamTypePushButton) throw HostError("parameter " + name + " is not a push button");
+    if (std::string(p.type().ofxType) != kOfxParamTypePushButton)
+        throw HostError("parameter " + name + " is not a push button");
     changeTime_ = time;
     instanceChanged(kOfxTypeParameter, name, kOfxChangeUserEdited, time);
     reportPluginEdits();
@@ -380,7 +384,8 @@ Identity Instance::isIdentity(double time, const Rect& window) {
     out.declare(kOfxPropTime, D, 1, "0");
     out.setDouble(kOfxPropTime, time);
     Identity id;
-    id.identity = runAction(kOfxImageEffectActionIsIdentity, &in, &out, {kOfxStatOK, kOfxStatReplyDefault}) == kOfxStatOK;
+    id.identity =
+        runAction(kOfxImageEffectActionIsIdentity, &in, &out, {kOfxStatOK, kOfxStatReplyDefault}) == kOfxStatOK;
     reportPluginEdits();
     if (id.identity) {
         id.clip = out.getString(kOfxPropName);
@@ -413,7 +418,8 @@ FloatImage Instance::renderFrame(double time, const Rect& window, FloatImage sta
     if (window.x1 < 0 || window.y1 < 0 || window.x2 > width_ || window.y2 > height_ || window.x1 > window.x2 ||
         window.y1 > window.y2)
         throw HostError("render window " + rectText(window) + " does not lie inside the frame " + rectText(frame()));
-    if (start.width != width_ || start.height != height_ || start.pixels.size() != static_cast<size_t>(width_) * height_ * 4)
+    if (start.width != width_ || start.height != height_ ||
+        start.pixels.size() != static_cast<size_t>(width_) * height_ * 4)
         throw HostError("a render starts from an image of the frame's size " + rectText(frame()));
     RenderTarget target(std::move(start), stride_);
     struct Report {  // also when the render throws
@@ -477,10 +483,14 @@ void Instance::finishMetalRender(RenderTarget& target) {
 void Instance::copyIdentity(const Identity& id, double time, const Rect& window, RenderTarget& target) {
     Clip* clip = effect_.findClip(id.clip);
     ImageSource* src = clip ? sourceOf(*clip) : nullptr;
-    if (!src) throw HostError("the identity at time " + std::to_string(time) + " names clip '" + id.clip + "', which has no input");
+    if (!src)
+        throw HostError("the identity at time " + std::to_string(time) + " names clip '" + id.clip +
+                        "', which has no input");
     int f = 0;
     std::shared_ptr<const FloatImage> img = frameAt(id.time, &f) ? src->frame(f) : nullptr;
-    if (!img) throw HostError("the identity names frame " + std::to_string(id.time) + " of clip " + id.clip + ", which its input does not have");
+    if (!img)
+        throw HostError("the identity names frame " + std::to_string(id.time) + " of clip " + id.clip +
+                        ", which its input does not have");
     for (int y = window.y1; y < std::min(window.y2, img->height); ++y)
         for (int x = window.x1; x < std::min(window.x2, img->width); ++x)
             std::memcpy(&target.pixels[static_cast<size_t>(y) * target.stride + x * 4],
@@ -536,7 +546,8 @@ OfxStatus Instance::getImage(Clip& clip, double time, OfxPropertySetHandle* hand
     ip.setInts(kOfxImagePropBounds, {0, 0, w, h});
     ip.setInts(kOfxImagePropRegionOfDefinition, {0, 0, w, h});
     ip.setInt(kOfxImagePropRowBytes, stride * static_cast<int>(sizeof(float)));
-    ip.setString(kOfxImagePropUniqueIdentifier, clip.name() + "@" + std::to_string(time) + "#" + std::to_string(++imageSerial_));
+    ip.setString(kOfxImagePropUniqueIdentifier,
+                 clip.name() + "@" + std::to_string(time) + "#" + std::to_string(++imageSerial_));
     *handle = (scope ? scope->images() : looseImages_).keep(std::move(image));
     return kOfxStatOK;
 }

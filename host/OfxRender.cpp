@@ -73,8 +73,8 @@ double median(std::vector<double> v) {
 int frameOf(double t) {
     const double f = std::floor(t);
     if (!(f >= static_cast<double>(INT_MIN) && f <= static_cast<double>(INT_MAX)))
-        throw HostError("time " + timeText(t) + " falls in no frame: frame numbers run from " + std::to_string(INT_MIN) +
-                        " to " + std::to_string(INT_MAX));
+        throw HostError("time " + timeText(t) + " falls in no frame: frame numbers run from " +
+                        std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX));
     return static_cast<int>(f);
 }
 
@@ -84,7 +84,8 @@ void checkFrames(const std::vector<double>& times, const Inputs& inputs) {
         const int f = frameOf(t);
         for (const auto& [clip, src] : inputs) {
             if (src->has(f)) continue;
-            const std::string what = t == f ? "frame " + std::to_string(f) : "time " + timeText(t) + " (frame " + std::to_string(f) + ")";
+            const std::string what =
+                t == f ? "frame " + std::to_string(f) : "time " + timeText(t) + " (frame " + std::to_string(f) + ")";
             const std::string where = f < src->firstFrame()  ? " is before the start of "
                                       : f > src->lastFrame() ? " is past the end of "
                                                              : " is missing from ";
@@ -135,7 +136,8 @@ void refuseOverwritingInputs(const std::string& output, const std::vector<double
             if (it != byInode.end()) input = it->second;
         }
         if (!input.empty())
-            throw UsageError("--output " + path + " is the input file " + input + ": the render would overwrite what it reads");
+            throw UsageError("--output " + path + " is the input file " + input +
+                             ": the render would overwrite what it reads");
     }
 }
 
@@ -174,7 +176,8 @@ std::string messageText(const std::string& message) {
 // it, the effect's calls in the order a one-thread loop makes them.
 class SequenceRender {
 public:
-    SequenceRender(const Options& o, Host& host, Console& console) : o_(o), host_(host), console_(console), log_(host) {}
+    SequenceRender(const Options& o, Host& host, Console& console)
+        : o_(o), host_(host), console_(console), log_(host) {}
 
     int run(Plugin& plugin, const std::string& context);
 
@@ -193,7 +196,8 @@ private:
     void printMessages(const std::string& where);
     void requestAhead(size_t k);
     Pending& request(ImageSource& source, int frame);
-    double readFor(const std::string& frame, const std::vector<Needed>& needed, std::vector<std::shared_ptr<const FloatImage>>& held);
+    double readFor(const std::string& frame, const std::vector<Needed>& needed,
+                   std::vector<std::shared_ptr<const FloatImage>>& held);
     bool interrupted() const { return host_.options().stop && host_.options().stop->load(); }
     bool aborted(const Instance& instance) const {
         return interrupted() || (o_.abortAfter >= 0 && instance.lastAbortQuestions() > o_.abortAfter);
@@ -217,9 +221,15 @@ void SequenceRender::applyEdit(Instance& instance, const Edit& e) {
     const size_t heard = instance.changes().size();
     try {
         switch (e.kind) {
-        case Edit::Set: instance.setValueText(e.name, e.value, times_.front()); break;
-        case Edit::Key: instance.setKeyText(e.name, e.time, e.value); break;
-        case Edit::Press: instance.press(e.name, times_.front()); break;
+            case Edit::Set:
+                instance.setValueText(e.name, e.value, times_.front());
+                break;
+            case Edit::Key:
+                instance.setKeyText(e.name, e.time, e.value);
+                break;
+            case Edit::Press:
+                instance.press(e.name, times_.front());
+                break;
         }
     } catch (const HostError& err) {
         if (instance.changes().size() == heard) throw UsageError(err.what());
@@ -300,8 +310,9 @@ void SequenceRender::renderFrame(Instance& instance, const Rect& window, FrameWr
         it = it->first.second < f ? reads_.erase(it) : std::next(it);
 
     const std::string path = formatFrame(o_.output, f);
-    const std::string line = "ofxrender: frame " + std::to_string(k + 1) + " of " + std::to_string(times_.size()) + ": " +
-                             path + " (render " + msText(renderMs_.back()) + " ms, read " + msText(readMs_.back()) + " ms, write ";
+    const std::string line = "ofxrender: frame " + std::to_string(k + 1) + " of " + std::to_string(times_.size()) +
+                             ": " + path + " (render " + msText(renderMs_.back()) + " ms, read " +
+                             msText(readMs_.back()) + " ms, write ";
     writer.push(FrameWriter::Frame{path, instance.output(), [this, line, path, k](double ms) {
                                        writeMs_[k] = ms;
                                        console_.err(line + msText(ms) + " ms)");
@@ -343,7 +354,8 @@ int SequenceRender::run(Plugin& plugin, const std::string& context) {
     const Rect window = o_.window ? *o_.window : instance.frame();
     if (window.x1 < 0 || window.y1 < 0 || window.x2 > instance.width() || window.y2 > instance.height() ||
         window.x1 > window.x2 || window.y1 > window.y2)
-        throw UsageError("render window " + rectText(window) + " does not lie inside the frame " + rectText(instance.frame()));
+        throw UsageError("render window " + rectText(window) + " does not lie inside the frame " +
+                         rectText(instance.frame()));
     const size_t n = times_.size();
     writeMs_.assign(n, 0.0);
     FrameWriter writer(kWriteBehind);
@@ -354,8 +366,7 @@ int SequenceRender::run(Plugin& plugin, const std::string& context) {
         // The frames finished before a failure are still written; an interruption drops them.
         if (!interrupted()) try {
                 writer.finish();
-            } catch (...) {
-            }
+            } catch (...) {}
         throw;
     }
     writer.finish();
@@ -363,8 +374,10 @@ int SequenceRender::run(Plugin& plugin, const std::string& context) {
     printMessages("");
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     char summary[200];
-    std::snprintf(summary, sizeof summary, "ofxrender: %zu frames in %.2f s; per frame: render %s ms, read %s ms, write %s ms (medians)",
-                  n, seconds, msText(median(renderMs_)).c_str(), msText(median(readMs_)).c_str(), msText(median(writeMs_)).c_str());
+    std::snprintf(summary, sizeof summary,
+                  "ofxrender: %zu frames in %.2f s; per frame: render %s ms, read %s ms, write %s ms (medians)", n,
+                  seconds, msText(median(renderMs_)).c_str(), msText(median(readMs_)).c_str(),
+                  msText(median(writeMs_)).c_str());
     console_.err(summary);
     return 0;
 }
@@ -375,7 +388,8 @@ int runOfxRender(const std::vector<std::string>& args, std::ostream& out, std::o
     return runOfxRender(args, out, err, nullptr);
 }
 
-int runOfxRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const std::atomic<bool>* stop) {
+int runOfxRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                 const std::atomic<bool>* stop) {
     Options o;
     try {
         o = parseCommandLine(args);

@@ -13,7 +13,8 @@ namespace ofxhost {
 // that cannot be carried out. Setting `stop` stops a render: the frame under way is abandoned,
 // frames waiting to be written are dropped, and no file is left half-written.
 int runOfxRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int runOfxRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const std::atomic<bool>* stop);
+int runOfxRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                 const std::atomic<bool>* stop);
 
 }  // namespace ofxhost
 

@@ -61,12 +61,9 @@ const std::vector<PropSpec> kInteractProps = {
 };
 
 const std::vector<PropSpec> kValueProps = {
-    {kOfxParamPropIsAnimating, I, 1, "0"},
-    {kOfxParamPropIsAutoKeying, I, 1, "0"},
-    {kOfxParamPropPersistant, I, 1, "1"},
-    {kOfxParamPropEvaluateOnChange, I, 1, "1"},
-    {kOfxParamPropPluginMayWrite, I, 1, "0"},
-    {kOfxParamPropCacheInvalidation, S, 1, kOfxParamInvalidateValueChange},
+    {kOfxParamPropIsAnimating, I, 1, "0"},    {kOfxParamPropIsAutoKeying, I, 1, "0"},
+    {kOfxParamPropPersistant, I, 1, "1"},     {kOfxParamPropEvaluateOnChange, I, 1, "1"},
+    {kOfxParamPropPluginMayWrite, I, 1, "0"}, {kOfxParamPropCacheInvalidation, S, 1, kOfxParamInvalidateValueChange},
     {kOfxParamPropCanUndo, I, 1, "1"},
 };
 
@@ -240,46 +237,48 @@ void Param::deleteAllKeys() {
 
 void Param::writeOut(const ParamValue& v, va_list args) const {
     switch (type_->value) {
-    case ValueKind::None: break;
-    case ValueKind::Int:
-        for (int i = 0; i < type_->components; ++i) {
-            int* out = va_arg(args, int*);
-            if (out) *out = toInt(v.numbers[i]);
+        case ValueKind::None:
+            break;
+        case ValueKind::Int:
+            for (int i = 0; i < type_->components; ++i) {
+                int* out = va_arg(args, int*);
+                if (out) *out = toInt(v.numbers[i]);
+            }
+            break;
+        case ValueKind::Double:
+            for (int i = 0; i < type_->components; ++i) {
+                double* out = va_arg(args, double*);
+                if (out) *out = v.numbers[i];
+            }
+            break;
+        case ValueKind::String: {
+            char** out = va_arg(args, char**);
+            if (out) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                // Node-based, so every text handed out keeps its address for the parameter's life.
+                *out = const_cast<char*>(handedOut_.insert(v.text).first->c_str());
+            }
+            break;
         }
-        break;
-    case ValueKind::Double:
-        for (int i = 0; i < type_->components; ++i) {
-            double* out = va_arg(args, double*);
-            if (out) *out = v.numbers[i];
-        }
-        break;
-    case ValueKind::String: {
-        char** out = va_arg(args, char**);
-        if (out) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            // Node-based, so every text handed out keeps its address for the parameter's life.
-            *out = const_cast<char*>(handedOut_.insert(v.text).first->c_str());
-        }
-        break;
-    }
     }
 }
 
 ParamValue Param::readIn(va_list args) const {
     ParamValue v;
     switch (type_->value) {
-    case ValueKind::None: break;
-    case ValueKind::Int:
-        for (int i = 0; i < type_->components; ++i) v.numbers.push_back(va_arg(args, int));
-        break;
-    case ValueKind::Double:
-        for (int i = 0; i < type_->components; ++i) v.numbers.push_back(va_arg(args, double));
-        break;
-    case ValueKind::String: {
-        const char* s = va_arg(args, const char*);
-        v.text = s ? s : "";
-        break;
-    }
+        case ValueKind::None:
+            break;
+        case ValueKind::Int:
+            for (int i = 0; i < type_->components; ++i) v.numbers.push_back(va_arg(args, int));
+            break;
+        case ValueKind::Double:
+            for (int i = 0; i < type_->components; ++i) v.numbers.push_back(va_arg(args, double));
+            break;
+        case ValueKind::String: {
+            const char* s = va_arg(args, const char*);
+            v.text = s ? s : "";
+            break;
+        }
     }
     return v;
 }

@@ -38,11 +38,15 @@ OfxStatus paramDefine(OfxParamSetHandle h, const char* type, const char* name, O
         ParamSet* ps = setFrom(h);
         if (!ps) return kOfxStatErrBadHandle;
         if (!type || !name) return report(kOfxStatErrValue, "paramDefine without a type or name");
-        if (!ps->defining) return report(kOfxStatErrUnsupported, std::string("paramDefine(\"") + name + "\") outside describe-in-context");
+        if (!ps->defining)
+            return report(kOfxStatErrUnsupported,
+                          std::string("paramDefine(\"") + name + "\") outside describe-in-context");
         const ParamType* t = findParamType(type);
         if (!t) {
-            const bool known = std::strcmp(type, kOfxParamTypeBytes) == 0 || std::strcmp(type, "OfxParamTypeParametric") == 0;
-            return report(known ? kOfxStatErrUnsupported : kOfxStatErrUnknown, std::string("paramDefine(\"") + name + "\") of type " + type);
+            const bool known =
+                std::strcmp(type, kOfxParamTypeBytes) == 0 || std::strcmp(type, "OfxParamTypeParametric") == 0;
+            return report(known ? kOfxStatErrUnsupported : kOfxStatErrUnknown,
+                          std::string("paramDefine(\"") + name + "\") of type " + type);
         }
         if (ps->find(name)) return report(kOfxStatErrExists, std::string("paramDefine(\"") + name + "\") again");
         Param& p = ps->add(std::make_unique<Param>(*t, name, Host::current()));
@@ -213,7 +217,8 @@ OfxStatus paramGetKeyTime(OfxParamHandle h, unsigned int nth, OfxTime* time) {
         Param* p = paramFrom(h);
         if (!p || !time) return kOfxStatErrBadHandle;
         const auto keys = p->keyTimes();
-        if (nth >= keys.size()) return report(kOfxStatErrBadIndex, "paramGetKeyTime(" + std::to_string(nth) + ") on " + p->name());
+        if (nth >= keys.size())
+            return report(kOfxStatErrBadIndex, "paramGetKeyTime(" + std::to_string(nth) + ") on " + p->name());
         *time = keys[nth];
         return kOfxStatOK;
     });
@@ -238,7 +243,8 @@ OfxStatus paramDeleteKey(OfxParamHandle h, OfxTime time) {
     return guard("paramDeleteKey", [&] {
         Param* p = paramFrom(h);
         if (!p) return kOfxStatErrBadHandle;
-        if (!p->deleteKey(time)) return report(kOfxStatErrBadIndex, "paramDeleteKey at " + std::to_string(time) + " on " + p->name());
+        if (!p->deleteKey(time))
+            return report(kOfxStatErrBadIndex, "paramDeleteKey at " + std::to_string(time) + " on " + p->name());
         notifyEdit(*p);
         return kOfxStatOK;
     });
@@ -259,7 +265,9 @@ OfxStatus paramCopy(OfxParamHandle to, OfxParamHandle from, OfxTime offset, cons
         Param* dst = paramFrom(to);
         Param* src = paramFrom(from);
         if (!dst || !src) return kOfxStatErrBadHandle;
-        if (&dst->type() != &src->type()) return report(kOfxStatErrValue, "paramCopy between " + src->name() + " and " + dst->name() + " of different types");
+        if (&dst->type() != &src->type())
+            return report(kOfxStatErrValue,
+                          "paramCopy between " + src->name() + " and " + dst->name() + " of different types");
         const bool all = !range || (range->min == 0.0 && range->max == 0.0);
         if (all) dst->setCurrent(src->current());
         for (double k : src->keyTimes())
@@ -278,10 +286,10 @@ OfxStatus paramEditEnd(OfxParamSetHandle h) {
 }
 
 const OfxParameterSuiteV1 kParameterSuite = {
-    paramDefine,        paramGetHandle,      paramSetGetPropertySet, paramGetPropertySet, paramGetValue,
+    paramDefine,         paramGetHandle,     paramSetGetPropertySet, paramGetPropertySet, paramGetValue,
     paramGetValueAtTime, paramGetDerivative, paramGetIntegral,       paramSetValue,       paramSetValueAtTime,
-    paramGetNumKeys,    paramGetKeyTime,     paramGetKeyIndex,       paramDeleteKey,      paramDeleteAllKeys,
-    paramCopy,          paramEditBegin,      paramEditEnd,
+    paramGetNumKeys,     paramGetKeyTime,    paramGetKeyIndex,       paramDeleteKey,      paramDeleteAllKeys,
+    paramCopy,           paramEditBegin,     paramEditEnd,
 };
 
 }  // namespace

@@ -30,7 +30,8 @@ Plugin::Plugin(Host& host, const std::string& bundlePath, const std::string& ide
         if (effects.size() > 1) {
             std::string ids;
             for (OfxPlugin* p : effects) ids += std::string(ids.empty() ? "" : ", ") + p->pluginIdentifier;
-            throw HostError(bundle_->binaryPath() + " holds several image-effect plug-ins (" + ids + "): pick one by identifier");
+            throw HostError(bundle_->binaryPath() + " holds several image-effect plug-ins (" + ids +
+                            "): pick one by identifier");
         }
         plugin_ = effects.front();
     } else {

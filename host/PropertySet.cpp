@@ -8,30 +8,46 @@ namespace ofxhost {
 
 const char* propKindName(PropKind kind) {
     switch (kind) {
-    case PropKind::Int: return "int";
-    case PropKind::Double: return "double";
-    case PropKind::String: return "string";
-    case PropKind::Pointer: return "pointer";
+        case PropKind::Int:
+            return "int";
+        case PropKind::Double:
+            return "double";
+        case PropKind::String:
+            return "string";
+        case PropKind::Pointer:
+            return "pointer";
     }
     return "?";
 }
 
 int PropertySet::Property::size() const {
     switch (kind) {
-    case PropKind::Int: return static_cast<int>(ints.size());
-    case PropKind::Double: return static_cast<int>(doubles.size());
-    case PropKind::String: return static_cast<int>(strings.size());
-    case PropKind::Pointer: return static_cast<int>(pointers.size());
+        case PropKind::Int:
+            return static_cast<int>(ints.size());
+        case PropKind::Double:
+            return static_cast<int>(doubles.size());
+        case PropKind::String:
+            return static_cast<int>(strings.size());
+        case PropKind::Pointer:
+            return static_cast<int>(pointers.size());
     }
     return 0;
 }
 
 void PropertySet::Property::resize(int n) {
     switch (kind) {
-    case PropKind::Int: ints.resize(n, 0); break;
-    case PropKind::Double: doubles.resize(n, 0.0); break;
-    case PropKind::String: strings.resize(n); break;
-    case PropKind::Pointer: pointers.resize(n, nullptr); break;
+        case PropKind::Int:
+            ints.resize(n, 0);
+            break;
+        case PropKind::Double:
+            doubles.resize(n, 0.0);
+            break;
+        case PropKind::String:
+            strings.resize(n);
+            break;
+        case PropKind::Pointer:
+            pointers.resize(n, nullptr);
+            break;
     }
 }
 
@@ -81,10 +97,18 @@ void PropertySet::declare(const std::string& name, PropKind kind, int dim, const
     p.resize(static_cast<int>(parts.size()));
     for (size_t i = 0; i < parts.size(); ++i) {
         switch (kind) {
-        case PropKind::Int: p.ints[i] = std::atoi(parts[i].c_str()); break;
-        case PropKind::Double: p.doubles[i] = std::strtod(parts[i].c_str(), nullptr); break;
-        case PropKind::String: p.strings[i] = parts[i]; break;
-        case PropKind::Pointer: p.pointers[i] = nullptr; break;
+            case PropKind::Int:
+                p.ints[i] = std::atoi(parts[i].c_str());
+                break;
+            case PropKind::Double:
+                p.doubles[i] = std::strtod(parts[i].c_str(), nullptr);
+                break;
+            case PropKind::String:
+                p.strings[i] = parts[i];
+                break;
+            case PropKind::Pointer:
+                p.pointers[i] = nullptr;
+                break;
         }
     }
     std::lock_guard<std::mutex> lock(mutex_);
@@ -105,24 +129,38 @@ OfxStatus PropertySet::fail(const char* call, const char* name, OfxStatus status
 
 void PropertySet::assign(Property& p, int index, const void* value) {
     switch (p.kind) {
-    case PropKind::Int: p.ints[index] = *static_cast<const int*>(value); break;
-    case PropKind::Double: p.doubles[index] = *static_cast<const double*>(value); break;
-    case PropKind::String: {
-        const char* s = *static_cast<const char* const*>(value);
-        p.strings[index] = s ? s : "";
-        break;
-    }
-    case PropKind::Pointer: p.pointers[index] = *static_cast<void* const*>(value); break;
+        case PropKind::Int:
+            p.ints[index] = *static_cast<const int*>(value);
+            break;
+        case PropKind::Double:
+            p.doubles[index] = *static_cast<const double*>(value);
+            break;
+        case PropKind::String: {
+            const char* s = *static_cast<const char* const*>(value);
+            p.strings[index] = s ? s : "";
+            break;
+        }
+        case PropKind::Pointer:
+            p.pointers[index] = *static_cast<void* const*>(value);
+            break;
     }
 }
 
 void PropertySet::fetch(const Property& p, int index, void* value) {
     switch (p.kind) {
-    case PropKind::Int: *static_cast<int*>(value) = p.ints[index]; break;
-    case PropKind::Double: *static_cast<double*>(value) = p.doubles[index]; break;
-    // The text stays valid until the property is next written.
-    case PropKind::String: *static_cast<char**>(value) = const_cast<char*>(p.strings[index].c_str()); break;
-    case PropKind::Pointer: *static_cast<void**>(value) = p.pointers[index]; break;
+        case PropKind::Int:
+            *static_cast<int*>(value) = p.ints[index];
+            break;
+        case PropKind::Double:
+            *static_cast<double*>(value) = p.doubles[index];
+            break;
+        // The text stays valid until the property is next written.
+        case PropKind::String:
+            *static_cast<char**>(value) = const_cast<char*>(p.strings[index].c_str());
+            break;
+        case PropKind::Pointer:
+            *static_cast<void**>(value) = p.pointers[index];
+            break;
     }
 }
 
@@ -158,7 +196,9 @@ OfxStatus PropertySet::set(const char* call, const char* name, PropKind kind, in
     int size = p.size();
     // A variable dimension grows by one when the index is its current size.
     bool ok = index >= 0 && (p.fixedDim > 0 ? index < p.fixedDim : index <= size);
-    if (!ok) return fail(callName(call, kind).c_str(), name, kOfxStatErrBadIndex, "index " + std::to_string(index) + " of " + std::to_string(p.fixedDim > 0 ? p.fixedDim : size));
+    if (!ok)
+        return fail(callName(call, kind).c_str(), name, kOfxStatErrBadIndex,
+                    "index " + std::to_string(index) + " of " + std::to_string(p.fixedDim > 0 ? p.fixedDim : size));
     if (index == size) p.resize(size + 1);
     assign(p, index, value);
     return kOfxStatOK;
@@ -171,15 +211,24 @@ OfxStatus PropertySet::setN(const char* call, const char* name, PropKind kind, i
     if (!found) return status;
     Property& p = *found;
     if (count < 0 || (p.fixedDim > 0 && count > p.fixedDim))
-        return fail(callName(call, kind).c_str(), name, kOfxStatErrBadIndex, "count " + std::to_string(count) + " of " + std::to_string(p.fixedDim));
+        return fail(callName(call, kind).c_str(), name, kOfxStatErrBadIndex,
+                    "count " + std::to_string(count) + " of " + std::to_string(p.fixedDim));
     if (count > 0 && !values) return fail(callName(call, kind).c_str(), name, kOfxStatErrValue, "no values");
     if (p.fixedDim == 0) p.resize(count);
     for (int i = 0; i < count; ++i) {
         switch (kind) {
-        case PropKind::Int: assign(p, i, static_cast<const int*>(values) + i); break;
-        case PropKind::Double: assign(p, i, static_cast<const double*>(values) + i); break;
-        case PropKind::String: assign(p, i, static_cast<const char* const*>(values) + i); break;
-        case PropKind::Pointer: assign(p, i, static_cast<void* const*>(values) + i); break;
+            case PropKind::Int:
+                assign(p, i, static_cast<const int*>(values) + i);
+                break;
+            case PropKind::Double:
+                assign(p, i, static_cast<const double*>(values) + i);
+                break;
+            case PropKind::String:
+                assign(p, i, static_cast<const char* const*>(values) + i);
+                break;
+            case PropKind::Pointer:
+                assign(p, i, static_cast<void* const*>(values) + i);
+                break;
         }
     }
     return kOfxStatOK;
@@ -192,7 +241,8 @@ OfxStatus PropertySet::get(const char* call, const char* name, PropKind kind, in
     if (!found) return status;
     const Property& p = *found;
     if (index < 0 || index >= p.size())
-        return fail(callName(call, kind).c_str(), name, kOfxStatErrBadIndex, "index " + std::to_string(index) + " of " + std::to_string(p.size()));
+        return fail(callName(call, kind).c_str(), name, kOfxStatErrBadIndex,
+                    "index " + std::to_string(index) + " of " + std::to_string(p.size()));
     if (!value) return fail(callName(call, kind).c_str(), name, kOfxStatErrValue, "no place for the value");
     fetch(p, index, value);
     return kOfxStatOK;
@@ -205,14 +255,24 @@ OfxStatus PropertySet::getN(const char* call, const char* name, PropKind kind, i
     if (!found) return status;
     const Property& p = *found;
     if (count < 0 || count > p.size())
-        return fail(callName(call, kind).c_str(), name, kOfxStatErrBadIndex, "count " + std::to_string(count) + " of " + std::to_string(p.size()));
-    if (count > 0 && !values) return fail(callName(call, kind).c_str(), name, kOfxStatErrValue, "no place for the values");
+        return fail(callName(call, kind).c_str(), name, kOfxStatErrBadIndex,
+                    "count " + std::to_string(count) + " of " + std::to_string(p.size()));
+    if (count > 0 && !values)
+        return fail(callName(call, kind).c_str(), name, kOfxStatErrValue, "no place for the values");
     for (int i = 0; i < count; ++i) {
         switch (kind) {
-        case PropKind::Int: fetch(p, i, static_cast<int*>(values) + i); break;
-        case PropKind::Double: fetch(p, i, static_cast<double*>(values) + i); break;
-        case PropKind::String: fetch(p, i, static_cast<char**>(values) + i); break;
-        case PropKind::Pointer: fetch(p, i, static_cast<void**>(values) + i); break;
+            case PropKind::Int:
+                fetch(p, i, static_cast<int*>(values) + i);
+                break;
+            case PropKind::Double:
+                fetch(p, i, static_cast<double*>(values) + i);
+                break;
+            case PropKind::String:
+                fetch(p, i, static_cast<char**>(values) + i);
+                break;
+            case PropKind::Pointer:
+                fetch(p, i, static_cast<void**>(values) + i);
+                break;
         }
     }
     return kOfxStatOK;

@@ -14,7 +14,8 @@ double msSince(std::chrono::steady_clock::time_point start) {
 
 // ---- Console ----
 
-Console::Console(std::ostream& out, std::ostream& err) : out_(out), err_(err), hostBuffer_(*this), hostErr_(&hostBuffer_) {}
+Console::Console(std::ostream& out, std::ostream& err)
+    : out_(out), err_(err), hostBuffer_(*this), hostErr_(&hostBuffer_) {}
 
 void Console::out(const std::string& line) {
     std::lock_guard<std::mutex> lock(mutex_);

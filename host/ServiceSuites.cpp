@@ -141,9 +141,8 @@ OfxStatus mutexTryLock(const OfxMutexHandle h) {
 }
 
 const OfxMultiThreadSuiteV1 kMultiThreadSuite = {
-    multiThread, multiThreadNumCPUs, multiThreadIndex, multiThreadIsSpawnedThread,
-    mutexCreate, mutexDestroy,       mutexLock,        mutexUnLock,
-    mutexTryLock,
+    multiThread, multiThreadNumCPUs, multiThreadIndex, multiThreadIsSpawnedThread, mutexCreate, mutexDestroy,
+    mutexLock,   mutexUnLock,        mutexTryLock,
 };
 
 std::string typeWord(const char* type) {
@@ -228,7 +227,9 @@ const void* fetchSuite(OfxPropertySetHandle hostHandle, const char* name, int ve
     return guardValue<const void*>("fetchSuite", nullptr, [&]() -> const void* {
         Host* host = Host::current();
         if (!host || hostHandle != host->ofxHost()->host) {
-            if (host) host->strictReport(std::string("fetchSuite(\"") + (name ? name : "(null)") + "\") with a handle that is not the host's");
+            if (host)
+                host->strictReport(std::string("fetchSuite(\"") + (name ? name : "(null)") +
+                                   "\") with a handle that is not the host's");
             return nullptr;
         }
         for (const Entry& e : kSuites)

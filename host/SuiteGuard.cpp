@@ -19,16 +19,14 @@ OfxStatus suiteFailure(const char* call) noexcept {
         status = kOfxStatErrMemory;
     } catch (const std::exception& e) {
         text = e.what();
-    } catch (...) {
-    }
+    } catch (...) {}
     // Reporting needs memory too; when there is none, the status alone has to say it.
     try {
         if (Host* host = Host::current()) {
             if (!text.empty()) host->printError(text);
             host->strictReport(std::string(call) + " failed: " + statusName(status));
         }
-    } catch (...) {
-    }
+    } catch (...) {}
     return status;
 }
 

@@ -30,14 +30,22 @@ namespace {
 // The kernels and the pipeline cache, one complete set of states per command queue.
 
 enum Kernel {
-    kEchoBlend, kPixelSort, kCellReduce, kCellEdge, kMainPass,
-    kGlowExtract, kGlowBlurH, kGlowBlurV, kGlowComposite, kMaskComposite,
+    kEchoBlend,
+    kPixelSort,
+    kCellReduce,
+    kCellEdge,
+    kMainPass,
+    kGlowExtract,
+    kGlowBlurH,
+    kGlowBlurV,
+    kGlowComposite,
+    kMaskComposite,
     kKernelCount
 };
 
-const char* const kKernelNames[kKernelCount] = {
-    "EchoBlend", "PixelSort", "CellReduce", "CellEdge", "OrvaneMolvyMain",
-    "GlowExtract", "GlowBlurH", "GlowBlurV", "GlowComposite", "MaskComposite"};
+const char* const kKernelNames[kKernelCount] = {"EchoBlend",       "PixelSort",    "CellReduce", "CellEdge",
+                                                "OrvaneMolvyMain", "GlowExtract",  "GlowBlurH",  "GlowBlurV",
+                                                "GlowComposite",   "MaskComposite"};
 
 // Complete (all ten from one library) or not stored at all.
 struct Pipelines {
@@ -50,8 +58,7 @@ std::mutex s_PipelineMutex;
 
 // The caches keep their objects for the life of the process, past the unload that destroys the
 // maps; builds with a leak checker are told so.
-void keepForever(const void* object)
-{
+void keepForever(const void* object) {
 #if defined(MOLVY_LEAK_CHECKER)
     __lsan_ignore_object(object);
 #else
@@ -59,14 +66,12 @@ void keepForever(const void* object)
 #endif
 }
 
-const char* describe(const ns::Error& error, ns::String* keep)
-{
+const char* describe(const ns::Error& error, ns::String* keep) {
     *keep = error.isSet() ? error.localizedDescription() : ns::String::stringWithUTF8String("no error description");
     return keep->UTF8String();
 }
 
-mtl::Ref<mtl::Library> loadLibrary(mtl::Device* device)
-{
+mtl::Ref<mtl::Library> loadLibrary(mtl::Device* device) {
     const ns::String path = bundleResourcePath("OrvaneMolvy.metallib");
     if (path.length() > 0 && ns::FileManager::defaultManager().fileExistsAtPath(path)) {
         // A library that cannot be opened is not reported: the kernel text is compiled instead.
@@ -92,8 +97,7 @@ mtl::Ref<mtl::Library> loadLibrary(mtl::Device* device)
 typedef std::array<mtl::Ref<mtl::ComputePipelineState>, kKernelCount> OwnedStates;
 
 // All ten states from the library, or false after one diagnostic line.
-bool buildPipelines(mtl::Device* device, mtl::Library* library, OwnedStates* out)
-{
+bool buildPipelines(mtl::Device* device, mtl::Library* library, OwnedStates* out) {
     for (int k = 0; k < kKernelCount; ++k) {
         const mtl::Ref<mtl::Function> function(
             library->newFunctionWithName(ns::String::stringWithUTF8String(kKernelNames[k])), mtl::kAdopt);
@@ -114,8 +118,7 @@ bool buildPipelines(mtl::Device* device, mtl::Library* library, OwnedStates* out
 }
 
 // The queue's pipelines, built on its first render under the pipeline lock.
-bool pipelinesFor(mtl::CommandQueue* queue, mtl::Device* device, Pipelines* out)
-{
+bool pipelinesFor(mtl::CommandQueue* queue, mtl::Device* device, Pipelines* out) {
     std::lock_guard<std::mutex> lock(s_PipelineMutex);
     auto found = s_PipelineMap.find(queue);
     if (found != s_PipelineMap.end()) {
@@ -138,8 +141,7 @@ bool pipelinesFor(mtl::CommandQueue* queue, mtl::Device* device, Pipelines* out)
 
 // The device's atlas buffer, uploaded by its first render; null when it cannot be made.
 mtl::Buffer* atlasFor(mtl::Device* device, std::unordered_map<const mtl::Device*, mtl::Buffer*>& map,
-                      std::mutex& mutex)
-{
+                      std::mutex& mutex) {
     std::lock_guard<std::mutex> lock(mutex);
     auto found = map.find(device);
     if (found != map.end()) return found->second;
@@ -161,8 +163,7 @@ struct Chain {
     bool echo, sort, maskBlend, glow;
 };
 
-Chain planChain(const MolvyParams& p, int32_t nsrcs, const float* mask)
-{
+Chain planChain(const MolvyParams& p, int32_t nsrcs, const float* mask) {
     const int32_t cell = molvy::cellSize(p);
     Chain c;
     c.width = p.width;
@@ -186,8 +187,7 @@ struct Scratch {
     std::array<mtl::Ref<mtl::Buffer>, 7> all() const { return {grid, echo, sort, glowBase, glowA, glowB, effect}; }
 
     // Every buffer the chain needs, in private storage; false as soon as one cannot be made.
-    bool make(mtl::Device* device, const Chain& c)
-    {
+    bool make(mtl::Device* device, const Chain& c) {
         auto make = [device](mtl::Ref<mtl::Buffer>& buffer, mtl::UInteger length) {
             buffer = mtl::Ref<mtl::Buffer>(device->newBufferWithLength(length, mtl::ResourceStorageModePrivate),
                                            mtl::kAdopt);
@@ -203,29 +203,27 @@ struct Scratch {
 class PassEncoder {
 public:
     PassEncoder(mtl::ComputeCommandEncoder* encoder, const MolvyParams& p, const Pipelines& pipelines)
-        : m_encoder(encoder), m_p(p), m_pipelines(pipelines) {}
+        : encoder_(encoder), p_(p), pipelines_(pipelines) {}
 
-    void bind(mtl::Buffer* buffer, int index) { m_encoder->setBuffer(buffer, 0, mtl::UInteger(index)); }
-    void bindBytes(const void* bytes, mtl::UInteger length, int index)
-    {
-        m_encoder->setBytes(bytes, length, mtl::UInteger(index));
+    void bind(mtl::Buffer* buffer, int index) { encoder_->setBuffer(buffer, 0, mtl::UInteger(index)); }
+    void bindBytes(const void* bytes, mtl::UInteger length, int index) {
+        encoder_->setBytes(bytes, length, mtl::UInteger(index));
     }
 
     // The record at 11, the state, and threadgroups of one SIMD width across n x m.
-    void dispatch(Kernel kernel, int32_t n, int32_t m)
-    {
-        m_encoder->setBytes(&m_p, sizeof m_p, 11);
-        mtl::ComputePipelineState* state = m_pipelines.states[kernel];
-        m_encoder->setComputePipelineState(state);
+    void dispatch(Kernel kernel, int32_t n, int32_t m) {
+        encoder_->setBytes(&p_, sizeof p_, 11);
+        mtl::ComputePipelineState* state = pipelines_.states[kernel];
+        encoder_->setComputePipelineState(state);
         const int32_t tew = int32_t(state->threadExecutionWidth());
-        m_encoder->dispatchThreadgroups(mtl::Size{mtl::UInteger((n + tew - 1) / tew), mtl::UInteger(m), 1},
-                                        mtl::Size{mtl::UInteger(tew), 1, 1});
+        encoder_->dispatchThreadgroups(mtl::Size{mtl::UInteger((n + tew - 1) / tew), mtl::UInteger(m), 1},
+                                       mtl::Size{mtl::UInteger(tew), 1, 1});
     }
 
 private:
-    mtl::ComputeCommandEncoder* m_encoder;
-    const MolvyParams& m_p;
-    const Pipelines& m_pipelines;
+    mtl::ComputeCommandEncoder* encoder_;
+    const MolvyParams& p_;
+    const Pipelines& pipelines_;
 };
 
 // The host's images of one render, as the kernels bind them.
@@ -238,8 +236,7 @@ struct Images {
 };
 
 // The pass chain in order, each pass binding only what it reads and writes.
-void encodeChain(PassEncoder& pass, const Chain& c, const Scratch& s, mtl::Buffer* atlas, const Images& img)
-{
+void encodeChain(PassEncoder& pass, const Chain& c, const Scratch& s, mtl::Buffer* atlas, const Images& img) {
     const int32_t W = c.width;
     const int32_t H = c.height;
     mtl::Buffer* cur = hostBuffer(img.srcs[0]);
@@ -295,15 +292,13 @@ void encodeChain(PassEncoder& pass, const Chain& c, const Scratch& s, mtl::Buffe
     }
 }
 
-bool frameFitsKernels(const MolvyParams& p)
-{
+bool frameFitsKernels(const MolvyParams& p) {
     return p.width > 0 && p.height > 0 && molvy::frameIndexable(p.width, p.height);
 }
 
 }  // namespace
 
-ns::String bundleResourcePath(const char* name)
-{
+ns::String bundleResourcePath(const char* name) {
     Dl_info info;
     if (dladdr(reinterpret_cast<void*>(&bundleResourcePath), &info) == 0 || !info.dli_fname || !*info.dli_fname)
         return ns::String();
@@ -314,9 +309,8 @@ ns::String bundleResourcePath(const char* name)
         .stringByAppendingPathComponent(ns::String::stringWithUTF8String(name));
 }
 
-void RunMetalKernel(void* queueHandle, const MolvyParams& p, const float* const* srcs, int32_t nsrcs,
-                    const float* mask, const int32_t* words, float* dst)
-{
+void RunMetalKernel(void* queueHandle, const MolvyParams& p, const float* const* srcs, int32_t nsrcs, const float* mask,
+                    const int32_t* words, float* dst) {
     auto* queue = static_cast<mtl::CommandQueue*>(queueHandle);
     mtl::Device* device = queue->device();
 

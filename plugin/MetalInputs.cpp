@@ -12,9 +12,12 @@ PackedCopy gatherOnMetal(OFX::ImageEffect& effect, void* queue, const OFX::Image
     const std::string what = std::string("on Metal the ") + role + " (" + boundsText(layout.bounds) + ", rows " +
                              std::to_string(layout.rowBytes) + " bytes apart) is not packed like the frame, ";
     // A buffer is bound from its start, so its rows can only run upwards from there.
-    if (layout.rowBytes < 0) refuseRender(effect, kOfxStatErrImageFormat, what + "and its rows run backwards from its buffer's start.");
+    if (layout.rowBytes < 0)
+        refuseRender(effect, kOfxStatErrImageFormat, what + "and its rows run backwards from its buffer's start.");
     const void* contents = buffer->contents();
-    if (!contents) refuseRender(effect, kOfxStatErrImageFormat, what + "and its buffer lies in GPU-only memory, where it cannot be gathered.");
+    if (!contents)
+        refuseRender(effect, kOfxStatErrImageFormat,
+                     what + "and its buffer lies in GPU-only memory, where it cannot be gathered.");
     const int64_t w = static_cast<int64_t>(layout.bounds.x2) - layout.bounds.x1;
     const int64_t h = static_cast<int64_t>(layout.bounds.y2) - layout.bounds.y1;
     const int64_t needed = w > 0 && h > 0 ? (h - 1) * layout.rowBytes + w * 16 : 0;
@@ -29,8 +32,9 @@ PackedCopy gatherOnMetal(OFX::ImageEffect& effect, void* queue, const OFX::Image
     mtl::Buffer* packed = static_cast<mtl::CommandQueue*>(queue)->device()->newBufferWithLength(
         frameBytes, mtl::ResourceStorageModeShared);
     if (!packed) {
-        refuseRender(effect, kOfxStatErrMemory,
-                     what + "and the Metal device has no room for a packed copy of " + std::to_string(frameBytes) + " bytes.");
+        refuseRender(
+            effect, kOfxStatErrMemory,
+            what + "and the Metal device has no room for a packed copy of " + std::to_string(frameBytes) + " bytes.");
     }
     PackedCopy copy(packed, [](mtl::Buffer* b) { b->release(); });
     gatherFrame(ImageLayout{contents, layout.bounds, layout.rowBytes}, frame, static_cast<float*>(packed->contents()));

@@ -20,10 +20,9 @@ void MolvyProcessor::processImagesMetal() {
     const OfxRectI& b = srcImgs_[0]->getBounds();
     params_.width = b.x2 - b.x1;
     params_.height = b.y2 - b.y1;
-    const PackedInputs in(srcImgs_, params_.hasMask != 0 ? maskImg_ : nullptr, b,
-                          [&](const OFX::Image& img, const char* role) {
-                              return gatherOnMetal(_effect, _pMetalCmdQ, img, b, role);
-                          });
+    const PackedInputs in(
+        srcImgs_, params_.hasMask != 0 ? maskImg_ : nullptr, b,
+        [&](const OFX::Image& img, const char* role) { return gatherOnMetal(_effect, _pMetalCmdQ, img, b, role); });
     std::vector<const float*> srcs;
     for (const void* s : in.sources()) srcs.push_back(static_cast<const float*>(s));
     RunMetalKernel(_pMetalCmdQ, params_, srcs.data(), static_cast<int32_t>(srcs.size()),
@@ -67,7 +66,8 @@ void MolvyProcessor::rethrowFrameFailure() {
 // The job's work is split over the CPUs the host reports, never more, through an arena of its
 // own whose threads are gone again when the job returns.
 void MolvyProcessor::renderFullFrame(const MolvyParams& p) {
-    const FrameThreads threads(static_cast<int>(std::min(OFX::MultiThread::getNumCPUs(), static_cast<unsigned>(INT_MAX))));
+    const FrameThreads threads(
+        static_cast<int>(std::min(OFX::MultiThread::getNumCPUs(), static_cast<unsigned>(INT_MAX))));
     const size_t n = static_cast<size_t>(p.width) * static_cast<size_t>(p.height);
     const size_t floats = n * 4;
     int e = p.echoCount < 1 ? 1 : p.echoCount;

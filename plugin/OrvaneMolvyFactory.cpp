@@ -24,8 +24,8 @@ void setLabels(Descriptor* d, const ParamDef& def) {
 }
 
 OFX::DoubleParamDescriptor* defineDoubleParam(OFX::ImageEffectDescriptor& desc, const std::string& name,
-                                              const std::string& label, const std::string& hint, double def,
-                                              double min, double max, OFX::GroupParamDescriptor* parent) {
+                                              const std::string& label, const std::string& hint, double def, double min,
+                                              double max, OFX::GroupParamDescriptor* parent) {
     OFX::DoubleParamDescriptor* p = desc.defineDoubleParam(name);
     p->setLabels(label, label, label);
     p->setHint(hint);
@@ -72,59 +72,59 @@ void defineClips(OFX::ImageEffectDescriptor& desc) {
 OFX::ParamDescriptor* defineLeaf(OFX::ImageEffectDescriptor& desc, const ParamDef& def,
                                  OFX::GroupParamDescriptor* parent) {
     switch (def.kind) {
-    case ParamKind::Double:
-        return defineDoubleParam(desc, def.name, def.label, def.hint, def.def[0], def.min, def.max, parent);
-    case ParamKind::Int:
-        return defineIntParam(desc, def.name, def.label, def.hint, static_cast<int>(def.def[0]),
-                              static_cast<int>(def.min), static_cast<int>(def.max), parent);
-    case ParamKind::Choice: {
-        OFX::ChoiceParamDescriptor* p = desc.defineChoiceParam(def.name);
-        setLabels(p, def);
-        if (def.hint) p->setHint(def.hint);
-        if (def.options) {
-            for (const char* const* o = def.options; *o; ++o) p->appendOption(*o, "");
-        } else {
-            // The look chooser: "- Select -", then one option per row of the looks table.
-            p->appendOption("- Select -", "");
-            for (size_t i = 0; i < kPresetCount; ++i) p->appendOption(kPresets[i].name, "");
+        case ParamKind::Double:
+            return defineDoubleParam(desc, def.name, def.label, def.hint, def.def[0], def.min, def.max, parent);
+        case ParamKind::Int:
+            return defineIntParam(desc, def.name, def.label, def.hint, static_cast<int>(def.def[0]),
+                                  static_cast<int>(def.min), static_cast<int>(def.max), parent);
+        case ParamKind::Choice: {
+            OFX::ChoiceParamDescriptor* p = desc.defineChoiceParam(def.name);
+            setLabels(p, def);
+            if (def.hint) p->setHint(def.hint);
+            if (def.options) {
+                for (const char* const* o = def.options; *o; ++o) p->appendOption(*o, "");
+            } else {
+                // The look chooser: "- Select -", then one option per row of the looks table.
+                p->appendOption("- Select -", "");
+                for (size_t i = 0; i < kPresetCount; ++i) p->appendOption(kPresets[i].name, "");
+            }
+            p->setDefault(static_cast<int>(def.def[0]));
+            if (!def.options) p->setAnimates(false);
+            if (parent) p->setParent(*parent);
+            return p;
         }
-        p->setDefault(static_cast<int>(def.def[0]));
-        if (!def.options) p->setAnimates(false);
-        if (parent) p->setParent(*parent);
-        return p;
-    }
-    case ParamKind::Boolean: {
-        OFX::BooleanParamDescriptor* p = desc.defineBooleanParam(def.name);
-        setLabels(p, def);
-        p->setDefault(def.def[0] != 0.0);
-        if (parent) p->setParent(*parent);
-        return p;
-    }
-    case ParamKind::RGB: {
-        OFX::RGBParamDescriptor* p = desc.defineRGBParam(def.name);
-        setLabels(p, def);
-        p->setDefault(def.def[0], def.def[1], def.def[2]);
-        if (parent) p->setParent(*parent);
-        return p;
-    }
-    case ParamKind::String: {
-        OFX::StringParamDescriptor* p = desc.defineStringParam(def.name);
-        setLabels(p, def);
-        if (def.hint) p->setHint(def.hint);
-        if (def.stringMode == StringMode::SingleLine) p->setStringType(OFX::eStringTypeSingleLine);
-        if (def.stringMode == StringMode::FilePath) p->setStringType(OFX::eStringTypeFilePath);
-        p->setDefault(def.stringDefault ? std::string(def.stringDefault) : defaultPresetFolder());
-        if (parent) p->setParent(*parent);
-        return p;
-    }
-    case ParamKind::PushButton: {
-        OFX::PushButtonParamDescriptor* p = desc.definePushButtonParam(def.name);
-        setLabels(p, def);
-        if (parent) p->setParent(*parent);
-        return p;
-    }
-    case ParamKind::Group:
-        break;
+        case ParamKind::Boolean: {
+            OFX::BooleanParamDescriptor* p = desc.defineBooleanParam(def.name);
+            setLabels(p, def);
+            p->setDefault(def.def[0] != 0.0);
+            if (parent) p->setParent(*parent);
+            return p;
+        }
+        case ParamKind::RGB: {
+            OFX::RGBParamDescriptor* p = desc.defineRGBParam(def.name);
+            setLabels(p, def);
+            p->setDefault(def.def[0], def.def[1], def.def[2]);
+            if (parent) p->setParent(*parent);
+            return p;
+        }
+        case ParamKind::String: {
+            OFX::StringParamDescriptor* p = desc.defineStringParam(def.name);
+            setLabels(p, def);
+            if (def.hint) p->setHint(def.hint);
+            if (def.stringMode == StringMode::SingleLine) p->setStringType(OFX::eStringTypeSingleLine);
+            if (def.stringMode == StringMode::FilePath) p->setStringType(OFX::eStringTypeFilePath);
+            p->setDefault(def.stringDefault ? std::string(def.stringDefault) : defaultPresetFolder());
+            if (parent) p->setParent(*parent);
+            return p;
+        }
+        case ParamKind::PushButton: {
+            OFX::PushButtonParamDescriptor* p = desc.definePushButtonParam(def.name);
+            setLabels(p, def);
+            if (parent) p->setParent(*parent);
+            return p;
+        }
+        case ParamKind::Group:
+            break;
     }
     return nullptr;
 }
@@ -157,8 +157,7 @@ void OrvaneMolvyFactory::describe(OFX::ImageEffectDescriptor& desc) {
     try {
         desc.getPropertySet().propSetString(kOfxPropIcon, "OrvaneMolvy.png", 0, true);
         desc.getPropertySet().propSetString(kOfxPropIcon, "OrvaneMolvy.png", 1, true);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void OrvaneMolvyFactory::describeInContext(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum) {

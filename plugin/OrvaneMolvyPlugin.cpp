@@ -31,20 +31,36 @@ OrvaneMolvyPlugin::OrvaneMolvyPlugin(OfxImageEffectHandle handle) : OFX::ImageEf
     for (size_t i = 0; i < kParamDefCount; ++i) {
         const ParamDef& def = kParamDefs[i];
         switch (def.kind) {
-        case ParamKind::Double: params_[i] = fetchDoubleParam(def.name); break;
-        case ParamKind::Int: params_[i] = fetchIntParam(def.name); break;
-        case ParamKind::Choice: params_[i] = fetchChoiceParam(def.name); break;
-        case ParamKind::Boolean: params_[i] = fetchBooleanParam(def.name); break;
-        case ParamKind::RGB: params_[i] = fetchRGBParam(def.name); break;
-        case ParamKind::String: params_[i] = fetchStringParam(def.name); break;
-        case ParamKind::PushButton: params_[i] = fetchPushButtonParam(def.name); break;
-        case ParamKind::Group: break;
+            case ParamKind::Double:
+                params_[i] = fetchDoubleParam(def.name);
+                break;
+            case ParamKind::Int:
+                params_[i] = fetchIntParam(def.name);
+                break;
+            case ParamKind::Choice:
+                params_[i] = fetchChoiceParam(def.name);
+                break;
+            case ParamKind::Boolean:
+                params_[i] = fetchBooleanParam(def.name);
+                break;
+            case ParamKind::RGB:
+                params_[i] = fetchRGBParam(def.name);
+                break;
+            case ParamKind::String:
+                params_[i] = fetchStringParam(def.name);
+                break;
+            case ParamKind::PushButton:
+                params_[i] = fetchPushButtonParam(def.name);
+                break;
+            case ParamKind::Group:
+                break;
         }
     }
 }
 
 void OrvaneMolvyPlugin::render(const OFX::RenderArguments& args) {
-    if (dstClip_->getPixelDepth() != OFX::eBitDepthFloat || dstClip_->getPixelComponents() != OFX::ePixelComponentRGBA) {
+    if (dstClip_->getPixelDepth() != OFX::eBitDepthFloat ||
+        dstClip_->getPixelComponents() != OFX::ePixelComponentRGBA) {
         refuseRender(*this, kOfxStatErrUnsupported,
                      "the Output clip is " + pixelTypeText(dstClip_->getPixelDepth(), dstClip_->getPixelComponents()) +
                          "; the effect renders 32-bit float RGBA only.");
@@ -96,14 +112,25 @@ void OrvaneMolvyPlugin::changedParam(const OFX::InstanceChangedArgs& args, const
 
 void OrvaneMolvyPlugin::setNumbers(size_t row, const double v[3]) {
     switch (kParamDefs[row].kind) {
-    case ParamKind::Double: param<OFX::DoubleParam>(row)->setValue(v[0]); break;
-    case ParamKind::Int: param<OFX::IntParam>(row)->setValue(static_cast<int>(v[0])); break;
-    case ParamKind::Choice: param<OFX::ChoiceParam>(row)->setValue(static_cast<int>(v[0])); break;
-    case ParamKind::Boolean: param<OFX::BooleanParam>(row)->setValue(v[0] != 0.0); break;
-    case ParamKind::RGB: param<OFX::RGBParam>(row)->setValue(v[0], v[1], v[2]); break;
-    case ParamKind::Group:
-    case ParamKind::String:
-    case ParamKind::PushButton: break;
+        case ParamKind::Double:
+            param<OFX::DoubleParam>(row)->setValue(v[0]);
+            break;
+        case ParamKind::Int:
+            param<OFX::IntParam>(row)->setValue(static_cast<int>(v[0]));
+            break;
+        case ParamKind::Choice:
+            param<OFX::ChoiceParam>(row)->setValue(static_cast<int>(v[0]));
+            break;
+        case ParamKind::Boolean:
+            param<OFX::BooleanParam>(row)->setValue(v[0] != 0.0);
+            break;
+        case ParamKind::RGB:
+            param<OFX::RGBParam>(row)->setValue(v[0], v[1], v[2]);
+            break;
+        case ParamKind::Group:
+        case ParamKind::String:
+        case ParamKind::PushButton:
+            break;
     }
 }
 

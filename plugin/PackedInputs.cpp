@@ -25,7 +25,8 @@ void gatherFrame(const ImageLayout& image, const OfxRectI& frame, float* out) {
     const size_t rowBytes = static_cast<size_t>(static_cast<int64_t>(x2) - x1) * 16;
     const char* base = static_cast<const char*>(image.data);
     for (int y = y1; y < y2; ++y) {
-        const char* from = base + (static_cast<int64_t>(y) - b.y1) * image.rowBytes + (static_cast<int64_t>(x1) - b.x1) * 16;
+        const char* from =
+            base + (static_cast<int64_t>(y) - b.y1) * image.rowBytes + (static_cast<int64_t>(x1) - b.x1) * 16;
         float* to = out + ((static_cast<int64_t>(y) - frame.y1) * w + (static_cast<int64_t>(x1) - frame.x1)) * 4;
         std::memcpy(to, from, rowBytes);
     }
@@ -41,9 +42,9 @@ PackedCopy gatherOnCpu(const OFX::Image& image, const OfxRectI& frame) {
 
 PackedInputs::PackedInputs(const std::vector<OFX::Image*>& sources, OFX::Image* mask, const OfxRectI& frame,
                            const GatherImage& gather) {
-    static const char* const kRoles[] = {"Source image",          "Source frame 1 back", "Source frame 2 back",
-                                         "Source frame 3 back",   "Source frame 4 back", "Source frame 5 back",
-                                         "Source frame 6 back",   "Source frame 7 back"};
+    static const char* const kRoles[] = {"Source image",        "Source frame 1 back", "Source frame 2 back",
+                                         "Source frame 3 back", "Source frame 4 back", "Source frame 5 back",
+                                         "Source frame 6 back", "Source frame 7 back"};
     for (size_t k = 0; k < sources.size(); ++k)
         sources_.push_back(packed(*sources[k], frame, gather, kRoles[std::min<size_t>(k, 7)]));
     if (mask) mask_ = packed(*mask, frame, gather, "Mask image");

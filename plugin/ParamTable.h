@@ -56,9 +56,9 @@ struct ParamDef {
     double min, max;             // Double and Int ranges (display range equals range)
     const char* const* options;  // Choice options, null-terminated; null for `preset` (built from the looks)
     StringMode stringMode;
-    const char* stringDefault;   // String default; null for `presetFolder` (the default folder)
-    bool inGroup;                // false for the two parameters on the page root
-    bool groupOpen;              // Group rows only
+    const char* stringDefault;  // String default; null for `presetFolder` (the default folder)
+    bool inGroup;               // false for the two parameters on the page root
+    bool groupOpen;             // Group rows only
     RecordSlot record;
     LookPlace look;
     FilePlace file;
@@ -67,15 +67,15 @@ struct ParamDef {
 };
 
 // Choice options, in the order of the record's enumerations.
-inline constexpr const char* kStyleOptions[] = {"Classic Grid", "Word Stream", "Mosaic", "Scan Lines", "Hologram",
-                                                "Spectral CRT", "Particle Field", nullptr};
+inline constexpr const char* kStyleOptions[] = {"Classic Grid", "Word Stream",  "Mosaic",         "Scan Lines",
+                                                "Hologram",     "Spectral CRT", "Particle Field", nullptr};
 inline constexpr const char* kParticleSourceOptions[] = {"Luminance", "Edges", "Highlights", "Shadows", nullptr};
 inline constexpr const char* kParticleShapeOptions[] = {"Dot", "Streak", "Square", "Ring", nullptr};
 inline constexpr const char* kDissolveOptions[] = {"Random", "Left to Right", "Top to Bottom", "Radial", nullptr};
 inline constexpr const char* kAffectOptions[] = {"Highlights", "Shadows", "All", nullptr};
 inline constexpr const char* kInputOptions[] = {"Luma", "Edge", nullptr};
-inline constexpr const char* kPackOptions[] = {"Dots", "Bars", "Blocks", "Lines", "Rings", "Cross", "Diamond",
-                                               "Letters", "Kana", "Braille", "Alphabet", nullptr};
+inline constexpr const char* kPackOptions[] = {"Dots",    "Bars",    "Blocks", "Lines",   "Rings",    "Cross",
+                                               "Diamond", "Letters", "Kana",   "Braille", "Alphabet", nullptr};
 inline constexpr const char* kColorOptions[] = {"Source", "Fixed", "Gradient", nullptr};
 
 static_assert(sizeof kStyleOptions / sizeof kStyleOptions[0] == kStyleParticleField + 2, "one option per style");
@@ -100,6 +100,7 @@ constexpr StringMode FP = StringMode::FilePath;
 
 // kind, name, label, short label, long label, hint, default, min, max, options, string mode,
 // string default, in a group, group open; record slot, look place, file place
+// clang-format off
 inline constexpr ParamDef kParamDefs[] = {
     {C, kParamPreset, "Preset", nullptr, "Apply an original preset look",
      "Pick a starting look. Tweaking any control afterwards keeps your changes.", {0}, 0, 0, nullptr, NS, nullptr, false, false,
@@ -345,6 +346,7 @@ inline constexpr ParamDef kParamDefs[] = {
      {0}, 0, 0, nullptr, NS, nullptr, true, false,
      {}, {}, {}},
 };
+// clang-format on
 }  // namespace paramtable
 
 using paramtable::kParamDefs;

@@ -2,6 +2,7 @@
 
 #include "ParamTable.h"
 
+// clang-format off
 const MolvyPreset kPresets[kPresetCount] = {
     {"Soft Dots",
      {{kParamCell, 14}}},
@@ -136,6 +137,7 @@ const MolvyPreset kPresets[kPresetCount] = {
       {kParamParticleSpeed, 1.35}, {kParamParticleDissolve, 0.14}, {kParamParticleDissolveSoft, 0.1},
       {kParamParticleOpacity, 1.15}, {kParamParticleHalo, 0.36}}},
 };
+// clang-format on
 
 namespace {
 

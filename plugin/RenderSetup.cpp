@@ -110,19 +110,28 @@ void OrvaneMolvyPlugin::readRecordParams(MolvyParams& p, double t) const {
         if (def.record.empty()) continue;
         double v[3] = {0.0, 0.0, 0.0};
         switch (def.kind) {
-        case ParamKind::Double: v[0] = param<OFX::DoubleParam>(i)->getValueAtTime(t); break;
-        case ParamKind::Int: v[0] = param<OFX::IntParam>(i)->getValueAtTime(t); break;
-        case ParamKind::Boolean: v[0] = param<OFX::BooleanParam>(i)->getValueAtTime(t) ? 1.0 : 0.0; break;
-        case ParamKind::Choice: {
-            int option = 0;
-            param<OFX::ChoiceParam>(i)->getValueAtTime(t, option);
-            v[0] = option;
-            break;
-        }
-        case ParamKind::RGB: param<OFX::RGBParam>(i)->getValueAtTime(t, v[0], v[1], v[2]); break;
-        case ParamKind::Group:
-        case ParamKind::String:
-        case ParamKind::PushButton: continue;
+            case ParamKind::Double:
+                v[0] = param<OFX::DoubleParam>(i)->getValueAtTime(t);
+                break;
+            case ParamKind::Int:
+                v[0] = param<OFX::IntParam>(i)->getValueAtTime(t);
+                break;
+            case ParamKind::Boolean:
+                v[0] = param<OFX::BooleanParam>(i)->getValueAtTime(t) ? 1.0 : 0.0;
+                break;
+            case ParamKind::Choice: {
+                int option = 0;
+                param<OFX::ChoiceParam>(i)->getValueAtTime(t, option);
+                v[0] = option;
+                break;
+            }
+            case ParamKind::RGB:
+                param<OFX::RGBParam>(i)->getValueAtTime(t, v[0], v[1], v[2]);
+                break;
+            case ParamKind::Group:
+            case ParamKind::String:
+            case ParamKind::PushButton:
+                continue;
         }
         storeInRecord(p, def, v);
     }

@@ -39,27 +39,34 @@ void OrvaneMolvyPlugin::saveUserPreset(double time) {
         const ParamDef& def = kParamDefs[row];
         const std::string key = def.fileKey();
         switch (def.kind) {
-        case ParamKind::Boolean:
-            file << key << '=' << (param<OFX::BooleanParam>(row)->getValueAtTime(t) ? 1 : 0);
-            break;
-        case ParamKind::Choice: {
-            int v = 0;
-            param<OFX::ChoiceParam>(row)->getValueAtTime(t, v);
-            file << key << '=' << v;
-            break;
-        }
-        case ParamKind::Int: file << key << '=' << param<OFX::IntParam>(row)->getValueAtTime(t); break;
-        case ParamKind::Double: file << key << '=' << param<OFX::DoubleParam>(row)->getValueAtTime(t); break;
-        case ParamKind::RGB: {
-            double r = 0, g = 0, b = 0;
-            param<OFX::RGBParam>(row)->getValueAtTime(t, r, g, b);
-            file << key << "R=" << r << '\n' << key << "G=" << g << '\n' << key << "B=" << b;
-            break;
-        }
-        // The words text, read at its current value like the render setup reads it.
-        case ParamKind::String: file << key << '=' << stringParamValue(param<OFX::StringParam>(row)); break;
-        case ParamKind::Group:
-        case ParamKind::PushButton: continue;
+            case ParamKind::Boolean:
+                file << key << '=' << (param<OFX::BooleanParam>(row)->getValueAtTime(t) ? 1 : 0);
+                break;
+            case ParamKind::Choice: {
+                int v = 0;
+                param<OFX::ChoiceParam>(row)->getValueAtTime(t, v);
+                file << key << '=' << v;
+                break;
+            }
+            case ParamKind::Int:
+                file << key << '=' << param<OFX::IntParam>(row)->getValueAtTime(t);
+                break;
+            case ParamKind::Double:
+                file << key << '=' << param<OFX::DoubleParam>(row)->getValueAtTime(t);
+                break;
+            case ParamKind::RGB: {
+                double r = 0, g = 0, b = 0;
+                param<OFX::RGBParam>(row)->getValueAtTime(t, r, g, b);
+                file << key << "R=" << r << '\n' << key << "G=" << g << '\n' << key << "B=" << b;
+                break;
+            }
+            // The words text, read at its current value like the render setup reads it.
+            case ParamKind::String:
+                file << key << '=' << stringParamValue(param<OFX::StringParam>(row));
+                break;
+            case ParamKind::Group:
+            case ParamKind::PushButton:
+                continue;
         }
         file << '\n';
     }

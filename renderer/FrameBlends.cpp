@@ -42,8 +42,7 @@ void maskBlendFrame(const float* cur, const float* mask, std::size_t floats, flo
     maskBlendFrame(cur, mask, floats, eff, FrameThreads(1));
 }
 
-void maskBlendFrame(const float* cur, const float* mask, std::size_t floats, float* eff,
-                    const FrameThreads& threads) {
+void maskBlendFrame(const float* cur, const float* mask, std::size_t floats, float* eff, const FrameThreads& threads) {
     forFloatRanges(threads, floats, 4, [&](std::size_t begin, std::size_t end) {
         using namespace molvy;
         for (std::size_t i = begin; i < end; i += 4) {

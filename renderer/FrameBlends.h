@@ -16,7 +16,6 @@ void echoBlendFrames(const float* const* frames, int count, float decay, std::si
 // The mask in place on the effect picture eff: each pixel goes from the current frame cur to
 // the effect by the mask's clamped luma; alpha stays the effect's.
 void maskBlendFrame(const float* cur, const float* mask, std::size_t floats, float* eff);
-void maskBlendFrame(const float* cur, const float* mask, std::size_t floats, float* eff,
-                    const FrameThreads& threads);
+void maskBlendFrame(const float* cur, const float* mask, std::size_t floats, float* eff, const FrameThreads& threads);
 
 #endif

@@ -35,13 +35,11 @@ struct SanitizerWatch {
 // thread-local, and only in this build.
 struct WorkerIgnore {
     bool on = false;
-    void begin()
-    {
+    void begin() {
         if (!on) __tsan_ignore_thread_begin();
         on = true;
     }
-    void end()
-    {
+    void end() {
         if (on) __tsan_ignore_thread_end();
         on = false;
     }
@@ -53,12 +51,10 @@ class IgnoreWorkers : public tbb::task_scheduler_observer {
 public:
     explicit IgnoreWorkers(tbb::task_arena& arena) : tbb::task_scheduler_observer(arena) { observe(true); }
     ~IgnoreWorkers() override { observe(false); }
-    void on_scheduler_entry(bool worker) override
-    {
+    void on_scheduler_entry(bool worker) override {
         if (worker) t_workerIgnore.begin();
     }
-    void on_scheduler_exit(bool worker) override
-    {
+    void on_scheduler_exit(bool worker) override {
         if (worker) t_workerIgnore.end();
     }
 };
@@ -98,13 +94,11 @@ struct FrameThreads::Arena {
     explicit Arena(int threads) : arena(threads, 1), workers((arena.initialize(), arena)) {}
 };
 
-FrameThreads::FrameThreads(int threads) : threads_(std::max(threads, 1))
-{
+FrameThreads::FrameThreads(int threads) : threads_(std::max(threads, 1)) {
     if (threads_ > 1) arena_ = std::make_unique<Arena>(threads_);
 }
 
-FrameThreads::~FrameThreads()
-{
+FrameThreads::~FrameThreads() {
     if (!arena_) return;
     arena_->arena.terminate();
     // false when another FrameThreads still holds the scheduler: it ends the workers instead.
@@ -112,8 +106,7 @@ FrameThreads::~FrameThreads()
 }
 
 void FrameThreads::forRanges(std::ptrdiff_t count, std::ptrdiff_t grain,
-                             const std::function<void(std::ptrdiff_t, std::ptrdiff_t)>& body) const
-{
+                             const std::function<void(std::ptrdiff_t, std::ptrdiff_t)>& body) const {
     if (count <= 0) return;
     grain = std::max<std::ptrdiff_t>(grain, 1);
     if (!arena_ || count <= grain) {

@@ -30,8 +30,7 @@ typedef float Floats8 __attribute__((vector_size(32)));
 // weight sum, alpha 1, as glowBlurStep writes them; then of single vectors. A block's sums stay
 // in registers through all the taps, so a tap costs one load, one multiply and one add per
 // vector. Returns how many of the n floats it wrote: all but fewer than one vector's worth.
-inline __attribute__((always_inline)) int blurVectors(const RowTaps& taps, float wsum, float* out, int n)
-{
+inline __attribute__((always_inline)) int blurVectors(const RowTaps& taps, float wsum, float* out, int n) {
     constexpr int kLanes = 8;
     constexpr int kBlock = 8;  // sums in flight: enough to hide the latency of the adds
     int i = 0;
@@ -67,16 +66,14 @@ inline __attribute__((always_inline)) int blurVectors(const RowTaps& taps, float
 
 // Chosen at the call rather than through an ifunc, whose resolver would run before a
 // sanitizer's runtime is up.
-__attribute__((target("avx2"))) int blurVectorsAvx2(const RowTaps& taps, float wsum, float* out, int n)
-{
+__attribute__((target("avx2"))) int blurVectorsAvx2(const RowTaps& taps, float wsum, float* out, int n) {
     return blurVectors(taps, wsum, out, n);
 }
 
 int blurVectorsPlain(const RowTaps& taps, float wsum, float* out, int n) { return blurVectors(taps, wsum, out, n); }
 
 // out = the blurred row of n floats (whole pixels): whole vectors first, then pixel by pixel.
-void blurRow(const RowTaps& taps, float wsum, float* out, int n)
-{
+void blurRow(const RowTaps& taps, float wsum, float* out, int n) {
     int i = __builtin_cpu_supports("avx2") ? blurVectorsAvx2(taps, wsum, out, n) : blurVectorsPlain(taps, wsum, out, n);
     for (; i < n; i += 4) {
         float acc[4] = {};
@@ -87,8 +84,7 @@ void blurRow(const RowTaps& taps, float wsum, float* out, int n)
     }
 }
 
-RowTaps rowTaps(const GlowSpread& s)
-{
+RowTaps rowTaps(const GlowSpread& s) {
     RowTaps taps;
     taps.count = 2 * s.radius + 1;
     for (int t = 0; t < taps.count; ++t) taps.w[t] = glowTapWeightAt(s, t - s.radius);
@@ -99,8 +95,7 @@ const float* rowAt(const float* frame, int width, int y) { return frame + std::p
 
 }  // namespace
 
-void glowBlurRowsAcross(const MolvyParams& p, const GlowSpread& s, const float* src, float* dst, int y0, int y1)
-{
+void glowBlurRowsAcross(const MolvyParams& p, const GlowSpread& s, const float* src, float* dst, int y0, int y1) {
     const int w = p.width, r = s.radius;
     const float wsum = glowWeightSum(s);
     // The row with its edge pixel repeated r times on each side: padded pixel i is pixel
@@ -118,8 +113,7 @@ void glowBlurRowsAcross(const MolvyParams& p, const GlowSpread& s, const float* 
     }
 }
 
-void glowBlurRowsDown(const MolvyParams& p, const GlowSpread& s, const float* src, float* dst, int y0, int y1)
-{
+void glowBlurRowsDown(const MolvyParams& p, const GlowSpread& s, const float* src, float* dst, int y0, int y1) {
     const int w = p.width, h = p.height, r = s.radius;
     const float wsum = glowWeightSum(s);
     RowTaps taps = rowTaps(s);

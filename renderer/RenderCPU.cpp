@@ -23,8 +23,7 @@ namespace {
 bool frameHasPixels(const MolvyParams& p) { return p.width > 0 && p.height > 0; }
 
 // Every pass indexes pixels with 32-bit ints, so width x height x 4 must stay below 2^31.
-void requireIndexableFrame(const MolvyParams& p)
-{
+void requireIndexableFrame(const MolvyParams& p) {
     if (!frameIndexable(p.width, p.height)) throw std::length_error("OrvaneMolvy: frame too large");
 }
 
@@ -32,8 +31,7 @@ struct GridSize {
     int cell, w, h;
 };
 
-GridSize gridSize(const MolvyParams& p)
-{
+GridSize gridSize(const MolvyParams& p) {
     const int cell = cellSize(p);
     return {cell, gridCells(p.width, cell), gridCells(p.height, cell)};
 }
@@ -50,40 +48,34 @@ constexpr int kColumnGrain = 16;
 
 // Runs pass(span) over [0, count) on the frame's threads.
 template <typename Pass>
-void forSpans(const FrameThreads& threads, int count, int grain, Pass pass)
-{
+void forSpans(const FrameThreads& threads, int count, int grain, Pass pass) {
     threads.forRanges(count, grain, [&](std::ptrdiff_t b, std::ptrdiff_t e) { pass(Span{int(b), int(e)}); });
 }
 
 // Mean colours of the cells of rows of cells.
-void reduceCellRows(const MolvyParams& p, const GridSize& g, const float* input, float* grid, Span cy)
-{
+void reduceCellRows(const MolvyParams& p, const GridSize& g, const float* input, float* grid, Span cy) {
     for (int y = cy.begin; y < cy.end; ++y)
         for (int cx = 0; cx < g.w; ++cx) cellReduceCell(input, grid, cx, y, p.width, p.height, g.cell, g.w);
 }
 
 // Edge strengths in place; needs the mean colours of every neighbouring cell.
-void edgeCellRows(const MolvyParams& p, const GridSize& g, float* grid, Span cy)
-{
+void edgeCellRows(const MolvyParams& p, const GridSize& g, float* grid, Span cy) {
     for (int y = cy.begin; y < cy.end; ++y)
         for (int cx = 0; cx < g.w; ++cx) cellEdgeCell(p, grid, cx, y, g.w, g.h);
 }
 
 void buildCellGrid(const FrameThreads& threads, const MolvyParams& p, const GridSize& g, const float* input,
-                   float* grid)
-{
+                   float* grid) {
     forSpans(threads, g.h, 1, [&](Span cy) { reduceCellRows(p, g, input, grid, cy); });
     forSpans(threads, g.h, 1, [&](Span cy) { edgeCellRows(p, g, grid, cy); });
 }
 
-void sortColumns(const MolvyParams& p, const float* src, float* sorted, Span xs)
-{
+void sortColumns(const MolvyParams& p, const float* src, float* sorted, Span xs) {
     for (int x = xs.begin; x < xs.end; ++x) pixelSortColumn(p, src, sorted, x);
 }
 
 template <typename PixelStep>
-void forEachPixel(const MolvyParams& p, Span rows, PixelStep step)
-{
+void forEachPixel(const MolvyParams& p, Span rows, PixelStep step) {
     for (int y = rows.begin; y < rows.end; ++y)
         for (int x = 0; x < p.width; ++x) step(x, y);
 }
@@ -91,8 +83,7 @@ void forEachPixel(const MolvyParams& p, Span rows, PixelStep step)
 // Particle Field: every pixel of a cell visits the same nine emitters, so each cell's emitter
 // is made once per frame and the pixels only add up their light.
 void makeEmitterRows(const MolvyParams& p, const GridSize& g, const float* grid, ParticleEmitterState* emitters,
-                     Span cy)
-{
+                     Span cy) {
     const float phase = particlePhase(p);
     for (int y = cy.begin; y < cy.end; ++y)
         for (int cx = 0; cx < g.w; ++cx)
@@ -109,8 +100,7 @@ struct MainPassInputs {
 };
 
 // The main pass over rows of output pixels.
-void mainPassRows(const MolvyParams& p, const MainPassInputs& in, float* out, Span rows)
-{
+void mainPassRows(const MolvyParams& p, const MainPassInputs& in, float* out, Span rows) {
     const float* input = in.input;
     const float* grid = in.grid;
     const int* words = in.words;
@@ -124,8 +114,7 @@ void mainPassRows(const MolvyParams& p, const MainPassInputs& in, float* out, Sp
 }
 
 void runMainPass(const FrameThreads& threads, const MolvyParams& p, const GridSize& g, const float* input,
-                 const float* grid, const int* words, float* out)
-{
+                 const float* grid, const int* words, float* out) {
     std::vector<ParticleEmitterState> emitters;
     if (p.molvyEnable != 0 && p.styleMode == kStyleParticleField) {
         emitters.resize(std::size_t(g.w) * std::size_t(g.h));
@@ -137,8 +126,7 @@ void runMainPass(const FrameThreads& threads, const MolvyParams& p, const GridSi
 
 // The bloom, added to out in place: highlights into glowA, across into glowB, down into glowA.
 // Each step needs the whole of the step before it.
-void runGlow(const FrameThreads& threads, const MolvyParams& p, float* out)
-{
+void runGlow(const FrameThreads& threads, const MolvyParams& p, float* out) {
     ScratchBuffer glowA(std::size_t(p.width), std::size_t(p.height), 4, threads);
     ScratchBuffer glowB(std::size_t(p.width), std::size_t(p.height), 4, threads);
     float* a = glowA.data();
@@ -148,23 +136,19 @@ void runGlow(const FrameThreads& threads, const MolvyParams& p, float* out)
     eachRows([&](Span rows) { forEachPixel(p, rows, [&](int x, int y) { glowExtract(p, out, a, x, y); }); });
     eachRows([&](Span rows) { glowBlurRowsAcross(p, s, a, b, rows.begin, rows.end); });
     eachRows([&](Span rows) { glowBlurRowsDown(p, s, b, a, rows.begin, rows.end); });
-    eachRows([&](Span rows) {
-        forEachPixel(p, rows, [&](int x, int y) { glowComposite(p, out, a, out, x, y); });
-    });
+    eachRows([&](Span rows) { forEachPixel(p, rows, [&](int x, int y) { glowComposite(p, out, a, out, x, y); }); });
 }
 
 }  // namespace
 
 MOLVY_NAMESPACE_END
 
-void OrvaneMolvy_RenderCPU(const MolvyParams& p, const float* src, const int32_t* words, float* out)
-{
+void OrvaneMolvy_RenderCPU(const MolvyParams& p, const float* src, const int32_t* words, float* out) {
     OrvaneMolvy_RenderCPU(p, src, words, out, FrameThreads(1));
 }
 
 void OrvaneMolvy_RenderCPU(const MolvyParams& p, const float* src, const int32_t* words, float* out,
-                           const FrameThreads& threads)
-{
+                           const FrameThreads& threads) {
     using namespace molvy;
     if (!frameHasPixels(p)) return;
     requireIndexableFrame(p);

@@ -8,26 +8,22 @@ namespace ns {
 namespace fs = std::filesystem;
 
 // As Foundation does, a trailing slash is not a component of its own.
-String String::stringByDeletingLastPathComponent() const
-{
-    fs::path p(m_text);
+String String::stringByDeletingLastPathComponent() const {
+    fs::path p(text_);
     if (p.has_relative_path() && !p.has_filename()) p = p.parent_path();
     return String(p.parent_path().string());
 }
 
-String String::stringByAppendingPathComponent(const String& component) const
-{
-    return String((fs::path(m_text) / fs::path(component.m_text)).string());
+String String::stringByAppendingPathComponent(const String& component) const {
+    return String((fs::path(text_) / fs::path(component.text_)).string());
 }
 
-FileManager& FileManager::defaultManager()
-{
+FileManager& FileManager::defaultManager() {
     static FileManager manager;
     return manager;
 }
 
-bool FileManager::fileExistsAtPath(const String& path) const
-{
+bool FileManager::fileExistsAtPath(const String& path) const {
     std::error_code ec;
     return fs::exists(fs::path(path.UTF8String()), ec);
 }

@@ -16,27 +16,27 @@ public:
 
     static String stringWithUTF8String(const char* text) { return String(text ? text : ""); }
 
-    const char* UTF8String() const { return m_text.c_str(); }
-    UInteger length() const { return m_text.size(); }
+    const char* UTF8String() const { return text_.c_str(); }
+    UInteger length() const { return text_.size(); }
 
     String stringByDeletingLastPathComponent() const;
     String stringByAppendingPathComponent(const String& component) const;
 
-    bool operator==(const String& other) const { return m_text == other.m_text; }
+    bool operator==(const String& other) const { return text_ == other.text_; }
 
 private:
-    explicit String(std::string text) : m_text(std::move(text)) {}
-    std::string m_text;
+    explicit String(std::string text) : text_(std::move(text)) {}
+    std::string text_;
 };
 
 class URL {
 public:
     static URL fileURLWithPath(const String& path) { return URL(path); }
-    const String& path() const { return m_path; }
+    const String& path() const { return path_; }
 
 private:
-    explicit URL(String path) : m_path(std::move(path)) {}
-    String m_path;
+    explicit URL(String path) : path_(std::move(path)) {}
+    String path_;
 };
 
 class FileManager {
@@ -49,14 +49,14 @@ public:
 class Error {
 public:
     Error() = default;
-    explicit Error(std::string description) : m_description(std::move(description)), m_set(true) {}
+    explicit Error(std::string description) : description_(std::move(description)), set_(true) {}
 
-    bool isSet() const { return m_set; }
-    String localizedDescription() const { return String::stringWithUTF8String(m_description.c_str()); }
+    bool isSet() const { return set_; }
+    String localizedDescription() const { return String::stringWithUTF8String(description_.c_str()); }
 
 private:
-    std::string m_description;
-    bool m_set = false;
+    std::string description_;
+    bool set_ = false;
 };
 
 }  // namespace ns

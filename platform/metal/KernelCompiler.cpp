@@ -26,8 +26,7 @@ namespace fs = std::filesystem;
 const char kEntryPrefix[] = "mv_kernel_";
 
 // Comments and string literals blanked to spaces (newlines kept), so that offsets still match.
-std::string blankComments(const std::string& s)
-{
+std::string blankComments(const std::string& s) {
     std::string out = s;
     std::size_t i = 0;
     while (i < s.size()) {
@@ -54,8 +53,7 @@ std::string blankComments(const std::string& s)
 
 bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-std::string trim(const std::string& s)
-{
+std::string trim(const std::string& s) {
     std::size_t b = 0, e = s.size();
     while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
     while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
@@ -63,15 +61,13 @@ std::string trim(const std::string& s)
 }
 
 // The identifier that starts at i, or "".
-std::string identifierAt(const std::string& s, std::size_t i)
-{
+std::string identifierAt(const std::string& s, std::size_t i) {
     std::size_t e = i;
     while (e < s.size() && isIdentChar(s[e])) ++e;
     return s.substr(i, e - i);
 }
 
-std::size_t skipSpace(const std::string& s, std::size_t i)
-{
+std::size_t skipSpace(const std::string& s, std::size_t i) {
     while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
     return i;
 }
@@ -81,8 +77,7 @@ struct Param {
 };
 
 // One parameter "type name [[attribute]]" of a kernel.
-bool parseParam(const std::string& text, Param* param, std::string* error)
-{
+bool parseParam(const std::string& text, Param* param, std::string* error) {
     std::string t = text;
     std::size_t open = t.find("[[");
     std::size_t close = open == std::string::npos ? std::string::npos : t.find("]]", open);
@@ -105,8 +100,7 @@ bool parseParam(const std::string& text, Param* param, std::string* error)
 }
 
 // The argument that the entry passes for one parameter.
-bool entryArgument(const Param& param, std::string* arg, std::string* error)
-{
+bool entryArgument(const Param& param, std::string* arg, std::string* error) {
     if (param.attribute == "thread_position_in_grid") {
         if (param.type == "uint2") {
             *arg = "uint2(mv_x, mv_y)";
@@ -136,8 +130,7 @@ bool entryArgument(const Param& param, std::string* arg, std::string* error)
 }
 
 // Runs argv, collecting its standard output and error; true when it exits with 0.
-bool runCommand(const std::vector<std::string>& argv, std::string* output)
-{
+bool runCommand(const std::vector<std::string>& argv, std::string* output) {
     int fds[2];
     if (pipe(fds) != 0) {
         *output = "cannot start the compiler: no pipe";
@@ -166,23 +159,20 @@ bool runCommand(const std::vector<std::string>& argv, std::string* output)
         return false;
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     *output = text;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The compiler with the tree's extra flags (the sanitizers of a sanitizer build), for both steps.
-std::vector<std::string> compilerWithExtraFlags()
-{
+std::vector<std::string> compilerWithExtraFlags() {
     std::vector<std::string> args = {MOLVY_KERNEL_CXX};
     std::istringstream extra(MOLVY_KERNEL_EXTRA_FLAGS);
     for (std::string flag; extra >> flag;) args.push_back(flag);
     return args;
 }
 
-std::vector<std::string> compileArguments(MathMode math)
-{
+std::vector<std::string> compileArguments(MathMode math) {
     std::vector<std::string> args = compilerWithExtraFlags();
     args.insert(args.end(), {"-std=c++17", "-O2", "-fPIC", "-fvisibility=hidden", "-fvisibility-inlines-hidden",
                              "-D__METAL_VERSION__=240"});
@@ -195,15 +185,13 @@ std::vector<std::string> compileArguments(MathMode math)
 
 // Linked in a step of its own: a link with -ffast-math adds crtfastmath.o, which would switch the
 // whole process that opens the module to flush-to-zero.
-std::vector<std::string> linkArguments()
-{
+std::vector<std::string> linkArguments() {
     std::vector<std::string> args = compilerWithExtraFlags();
     args.insert(args.end(), {"-shared", "-fPIC"});
     return args;
 }
 
-bool writeFile(const fs::path& path, const std::string& text)
-{
+bool writeFile(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
     return bool(out.flush());
@@ -212,32 +200,29 @@ bool writeFile(const fs::path& path, const std::string& text)
 // A private folder, removed with everything in it when this goes.
 class TempFolder {
 public:
-    TempFolder()
-    {
+    TempFolder() {
         std::error_code ec;
         fs::path base = fs::temp_directory_path(ec);
         if (ec) base = "/tmp";
         std::string pattern = (base / "molvy-metal-XXXXXX").string();
-        if (mkdtemp(pattern.data())) m_path = pattern;
+        if (mkdtemp(pattern.data())) path_ = pattern;
     }
-    ~TempFolder()
-    {
+    ~TempFolder() {
         std::error_code ec;
-        if (!m_path.empty()) fs::remove_all(m_path, ec);
+        if (!path_.empty()) fs::remove_all(path_, ec);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    const fs::path& path() const { return m_path; }
+    const fs::path& path() const { return path_; }
 
 private:
-    fs::path m_path;
+    fs::path path_;
 };
 
 }  // namespace
 
-std::shared_ptr<KernelModule> KernelModule::open(const std::string& path, std::string* error)
-{
+std::shared_ptr<KernelModule> KernelModule::open(const std::string& path, std::string* error) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
@@ -247,18 +232,16 @@ std::shared_ptr<KernelModule> KernelModule::open(const std::string& path, std::s
     return std::shared_ptr<KernelModule>(new KernelModule(handle));
 }
 
-KernelModule::~KernelModule() { dlclose(m_handle); }
+KernelModule::~KernelModule() { dlclose(handle_); }
 
-KernelEntry KernelModule::entry(const std::string& kernelName) const
-{
+KernelEntry KernelModule::entry(const std::string& kernelName) const {
     for (char c : kernelName)
         if (!isIdentChar(c)) return nullptr;
-    void* symbol = dlsym(m_handle, (kEntryPrefix + kernelName).c_str());
+    void* symbol = dlsym(handle_, (kEntryPrefix + kernelName).c_str());
     return reinterpret_cast<KernelEntry>(symbol);
 }
 
-bool translateKernelSource(const std::string& source, std::string* cpp, std::string* error)
-{
+bool translateKernelSource(const std::string& source, std::string* cpp, std::string* error) {
     const std::string code = blankComments(source);
     std::string out = source;
     std::string entries = "\n// Entries of the CPU driver, one per kernel.\n";
@@ -318,15 +301,15 @@ bool translateKernelSource(const std::string& source, std::string* cpp, std::str
         }
         entries += "extern \"C\" __attribute__((visibility(\"default\"))) void " + std::string(kEntryPrefix) + name +
                    "(void* const* mv_buffers, unsigned mv_x, unsigned mv_y) {\n    (void)mv_buffers; (void)mv_x; "
-                   "(void)mv_y;\n    " + name + "(" + args + ");\n}\n";
+                   "(void)mv_y;\n    " +
+                   name + "(" + args + ");\n}\n";
         pos = j;
     }
     *cpp = out + entries;
     return true;
 }
 
-bool compileKernelModule(const std::string& source, MathMode math, const std::string& outputPath, std::string* log)
-{
+bool compileKernelModule(const std::string& source, MathMode math, const std::string& outputPath, std::string* log) {
     std::string cpp;
     if (!translateKernelSource(source, &cpp, log)) return false;
     TempFolder folder;
@@ -347,8 +330,7 @@ bool compileKernelModule(const std::string& source, MathMode math, const std::st
     return runCommand(compile, log) && runCommand(link, log);
 }
 
-std::shared_ptr<KernelModule> buildKernelModule(const std::string& source, MathMode math, std::string* log)
-{
+std::shared_ptr<KernelModule> buildKernelModule(const std::string& source, MathMode math, std::string* log) {
     TempFolder folder;
     if (folder.path().empty()) {
         *log = "cannot make a temporary folder";
@@ -360,8 +342,7 @@ std::shared_ptr<KernelModule> buildKernelModule(const std::string& source, MathM
     return KernelModule::open(path, log);
 }
 
-std::string kernelCompilerCommand(MathMode math)
-{
+std::string kernelCompilerCommand(MathMode math) {
     std::string line;
     for (const std::string& a : compileArguments(math)) line += (line.empty() ? "" : " ") + a;
     return line;

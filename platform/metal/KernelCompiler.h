@@ -22,8 +22,8 @@ public:
     KernelEntry entry(const std::string& kernelName) const;
 
 private:
-    explicit KernelModule(void* handle) : m_handle(handle) {}
-    void* m_handle;
+    explicit KernelModule(void* handle) : handle_(handle) {}
+    void* handle_;
 };
 
 // Rewrites every `kernel void Name(... [[buffer(n)]] ..., uint2 pos [[thread_position_in_grid]])`

@@ -40,19 +40,18 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    void retain() { m_refs.fetch_add(1, std::memory_order_relaxed); }
-    void release()
-    {
-        if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    void retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
+    void release() {
+        if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
     }
-    int retainCount() const { return m_refs.load(std::memory_order_relaxed); }
+    int retainCount() const { return refs_.load(std::memory_order_relaxed); }
 
 protected:
     Object() = default;
     virtual ~Object() = default;
 
 private:
-    std::atomic<int> m_refs{1};
+    std::atomic<int> refs_{1};
 };
 
 // Tells Ref to take over a reference its caller already holds, as a new... or create call hands
@@ -68,35 +67,31 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    explicit Ref(T* object) : m_object(object)
-    {
-        if (m_object) m_object->retain();
+    explicit Ref(T* object) : object_(object) {
+        if (object_) object_->retain();
     }
-    Ref(T* object, AdoptRef) : m_object(object) {}
-    Ref(const Ref& other) : Ref(other.m_object) {}
-    Ref(Ref&& other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
-    Ref& operator=(Ref other) noexcept
-    {
-        std::swap(m_object, other.m_object);
+    Ref(T* object, AdoptRef) : object_(object) {}
+    Ref(const Ref& other) : Ref(other.object_) {}
+    Ref(Ref&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    Ref& operator=(Ref other) noexcept {
+        std::swap(object_, other.object_);
         return *this;
     }
-    ~Ref()
-    {
-        if (m_object) m_object->release();
+    ~Ref() {
+        if (object_) object_->release();
     }
-    T* get() const { return m_object; }
-    T* operator->() const { return m_object; }
-    explicit operator bool() const { return m_object != nullptr; }
+    T* get() const { return object_; }
+    T* operator->() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
     // Hands the reference to the caller, who gives it back (or keeps it for good).
-    T* detach()
-    {
-        T* object = m_object;
-        m_object = nullptr;
+    T* detach() {
+        T* object = object_;
+        object_ = nullptr;
         return object;
     }
 
 private:
-    T* m_object = nullptr;
+    T* object_ = nullptr;
 };
 
 // What the driver counts per device, for hosts and tests to observe.
@@ -121,37 +116,37 @@ using KernelEntry = void (*)(void* const* buffers, unsigned x, unsigned y);
 class Buffer : public Object {
 public:
     // Null for private storage: the CPU never touches it, as on a GPU.
-    void* contents() { return m_options == ResourceStorageModePrivate ? nullptr : m_bytes.get(); }
-    UInteger length() const { return m_length; }
-    ResourceOptions resourceOptions() const { return m_options; }
+    void* contents() { return options_ == ResourceStorageModePrivate ? nullptr : bytes_.get(); }
+    UInteger length() const { return length_; }
+    ResourceOptions resourceOptions() const { return options_; }
 
     // The driver's view of the memory, whatever the storage.
-    unsigned char* driverStorage() { return m_bytes.get(); }
+    unsigned char* driverStorage() { return bytes_.get(); }
 
 private:
     friend class Device;
     Buffer(std::shared_ptr<DeviceCounters> counters, UInteger length, ResourceOptions options);
     ~Buffer() override;
 
-    std::shared_ptr<DeviceCounters> m_counters;
-    UInteger m_length;
-    ResourceOptions m_options;
-    std::unique_ptr<unsigned char[]> m_bytes;
+    std::shared_ptr<DeviceCounters> counters_;
+    UInteger length_;
+    ResourceOptions options_;
+    std::unique_ptr<unsigned char[]> bytes_;
 };
 
 class Function : public Object {
 public:
-    ns::String name() const { return ns::String::stringWithUTF8String(m_name.c_str()); }
+    ns::String name() const { return ns::String::stringWithUTF8String(name_.c_str()); }
 
 private:
     friend class Library;
     friend class Device;
     Function(std::shared_ptr<KernelModule> module, std::string name, KernelEntry entry)
-        : m_module(std::move(module)), m_name(std::move(name)), m_entry(entry) {}
+        : module_(std::move(module)), name_(std::move(name)), entry_(entry) {}
 
-    std::shared_ptr<KernelModule> m_module;
-    std::string m_name;
-    KernelEntry m_entry;
+    std::shared_ptr<KernelModule> module_;
+    std::string name_;
+    KernelEntry entry_;
 };
 
 class Library : public Object {
@@ -161,23 +156,23 @@ public:
 
 private:
     friend class Device;
-    explicit Library(std::shared_ptr<KernelModule> module) : m_module(std::move(module)) {}
+    explicit Library(std::shared_ptr<KernelModule> module) : module_(std::move(module)) {}
 
-    std::shared_ptr<KernelModule> m_module;
+    std::shared_ptr<KernelModule> module_;
 };
 
 class ComputePipelineState : public Object {
 public:
     UInteger threadExecutionWidth() const { return 32; }
-    KernelEntry driverEntry() const { return m_entry; }
+    KernelEntry driverEntry() const { return entry_; }
 
 private:
     friend class Device;
     ComputePipelineState(std::shared_ptr<KernelModule> module, KernelEntry entry)
-        : m_module(std::move(module)), m_entry(entry) {}
+        : module_(std::move(module)), entry_(entry) {}
 
-    std::shared_ptr<KernelModule> m_module;
-    KernelEntry m_entry;
+    std::shared_ptr<KernelModule> module_;
+    KernelEntry entry_;
 };
 
 // Compile options. As in Metal, fresh options (and null options) compile with fast math, which
@@ -187,12 +182,12 @@ class CompileOptions : public Object {
 public:
     static CompileOptions* create() { return new CompileOptions; }
 
-    bool fastMathEnabled() const { return m_fastMath; }
-    void setFastMathEnabled(bool enabled) { m_fastMath = enabled; }
+    bool fastMathEnabled() const { return fastMath_; }
+    void setFastMathEnabled(bool enabled) { fastMath_ = enabled; }
 
 private:
     CompileOptions() = default;
-    bool m_fastMath = true;
+    bool fastMath_ = true;
 };
 
 class CommandBuffer;
@@ -207,7 +202,7 @@ public:
 
 private:
     friend class CommandBuffer;
-    explicit ComputeCommandEncoder(CommandBuffer& owner) : m_owner(owner) {}
+    explicit ComputeCommandEncoder(CommandBuffer& owner) : owner_(owner) {}
 
     struct Binding {
         Ref<Buffer> buffer;
@@ -215,18 +210,18 @@ private:
         std::shared_ptr<std::vector<unsigned char>> bytes;
     };
 
-    CommandBuffer& m_owner;
-    std::array<Binding, kBufferSlots> m_bindings;
-    Ref<ComputePipelineState> m_state;
-    bool m_ended = false;
+    CommandBuffer& owner_;
+    std::array<Binding, kBufferSlots> bindings_;
+    Ref<ComputePipelineState> state_;
+    bool ended_ = false;
 };
 
 class CommandBuffer : public Object {
 public:
     using Handler = std::function<void(CommandBuffer*)>;
 
-    void setLabel(const ns::String& label) { m_label = label; }
-    ns::String label() const { return m_label; }
+    void setLabel(const ns::String& label) { label_ = label; }
+    ns::String label() const { return label_; }
 
     // One encoder per command buffer is all the back end needs; it belongs to the command buffer.
     ComputeCommandEncoder* computeCommandEncoder();
@@ -250,22 +245,22 @@ private:
     void execute(ThreadPool& pool);
     void complete();
 
-    CommandQueue& m_queue;
-    std::shared_ptr<DeviceCounters> m_counters;
-    ns::String m_label;
-    std::unique_ptr<ComputeCommandEncoder> m_encoder;
-    std::vector<Dispatch> m_dispatches;
-    std::vector<Handler> m_handlers;
-    bool m_committed = false;
-    std::mutex m_doneMutex;
-    std::condition_variable m_doneCv;
-    bool m_done = false;
+    CommandQueue& queue_;
+    std::shared_ptr<DeviceCounters> counters_;
+    ns::String label_;
+    std::unique_ptr<ComputeCommandEncoder> encoder_;
+    std::vector<Dispatch> dispatches_;
+    std::vector<Handler> handlers_;
+    bool committed_ = false;
+    std::mutex doneMutex_;
+    std::condition_variable doneCv_;
+    bool done_ = false;
 };
 
 class CommandQueue : public Object {
 public:
     // Borrowed: the queue holds its device.
-    Device* device() const { return m_device; }
+    Device* device() const { return device_; }
     // Belongs to the queue until it has completed; retain it to keep it longer.
     CommandBuffer* commandBuffer();
     // For hosts and tests: blocks until every committed command buffer has completed.
@@ -280,14 +275,14 @@ private:
     void enqueue(CommandBuffer* buffer);
     void run();
 
-    Device* m_device;
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    std::vector<CommandBuffer*> m_open;
-    std::deque<CommandBuffer*> m_pending;
-    bool m_busy = false;
-    bool m_stopping = false;
-    std::thread m_thread;
+    Device* device_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<CommandBuffer*> open_;
+    std::deque<CommandBuffer*> pending_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
 };
 
 class Device : public Object {
@@ -306,8 +301,8 @@ public:
     Library* newLibraryWithSource(const ns::String& source, CompileOptions* options, ns::Error* error);
     ComputePipelineState* newComputePipelineStateWithFunction(Function* function, ns::Error* error);
 
-    const DeviceCounters& counters() const { return *m_counters; }
-    ThreadPool& driverPool() { return *m_pool; }
+    const DeviceCounters& counters() const { return *counters_; }
+    ThreadPool& driverPool() { return *pool_; }
 
 private:
     friend class CommandQueue;
@@ -315,8 +310,8 @@ private:
     explicit Device(unsigned workerThreads);
     ~Device() override;
 
-    std::shared_ptr<DeviceCounters> m_counters;
-    std::unique_ptr<ThreadPool> m_pool;
+    std::shared_ptr<DeviceCounters> counters_;
+    std::unique_ptr<ThreadPool> pool_;
 };
 
 // A device whose threadgroups run on that many worker threads (at least one).

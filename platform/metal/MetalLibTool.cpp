@@ -9,8 +9,7 @@
 
 #include "KernelCompiler.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     mtl::MathMode math = mtl::MathMode::Fast;
     int first = 1;
     if (argc > 1 && std::strcmp(argv[1], "-fno-fast-math") == 0) {

@@ -15,23 +15,20 @@ struct ThreadPool::Job {
     std::condition_variable finished;
 };
 
-ThreadPool::ThreadPool(unsigned workers)
-{
-    for (unsigned i = 0; i < workers; ++i) m_threads.emplace_back([this] { work(); });
+ThreadPool::ThreadPool(unsigned workers) {
+    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
 }
 
-ThreadPool::~ThreadPool()
-{
+ThreadPool::~ThreadPool() {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = true;
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
     }
-    m_cv.notify_all();
-    for (std::thread& t : m_threads) t.join();
+    cv_.notify_all();
+    for (std::thread& t : threads_) t.join();
 }
 
-bool ThreadPool::runChunk(Job& job)
-{
+bool ThreadPool::runChunk(Job& job) {
     const ns::UInteger begin = job.next.fetch_add(job.chunk);
     if (begin >= job.count) return false;
     const ns::UInteger end = std::min(begin + job.chunk, job.count);
@@ -43,45 +40,41 @@ bool ThreadPool::runChunk(Job& job)
     return true;
 }
 
-void ThreadPool::work()
-{
+void ThreadPool::work() {
     for (;;) {
         std::shared_ptr<Job> job;
         {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_cv.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-            if (m_stopping) return;
-            job = m_jobs.front();
+            std::unique_lock<std::mutex> lock(mutex_);
+            cv_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            job = jobs_.front();
             if (job->next.load() >= job->count) {
-                m_jobs.pop_front();
+                jobs_.pop_front();
                 continue;
             }
         }
-        while (runChunk(*job)) {
-        }
+        while (runChunk(*job)) {}
     }
 }
 
-void ThreadPool::parallelFor(ns::UInteger count, const std::function<void(ns::UInteger)>& body)
-{
+void ThreadPool::parallelFor(ns::UInteger count, const std::function<void(ns::UInteger)>& body) {
     if (count == 0) return;
     auto job = std::make_shared<Job>();
     job->body = &body;
     job->count = count;
-    const ns::UInteger slices = ns::UInteger(m_threads.size() + 1) * 4;
+    const ns::UInteger slices = ns::UInteger(threads_.size() + 1) * 4;
     job->chunk = std::max<ns::UInteger>(1, count / slices);
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_jobs.push_back(job);
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(job);
     }
-    m_cv.notify_all();
-    while (runChunk(*job)) {
-    }
+    cv_.notify_all();
+    while (runChunk(*job)) {}
     std::unique_lock<std::mutex> lock(job->mutex);
     job->finished.wait(lock, [&] { return job->done.load() == job->count; });
     lock.unlock();
-    std::lock_guard<std::mutex> listLock(m_mutex);
-    m_jobs.erase(std::remove(m_jobs.begin(), m_jobs.end(), job), m_jobs.end());
+    std::lock_guard<std::mutex> listLock(mutex_);
+    jobs_.erase(std::remove(jobs_.begin(), jobs_.end(), job), jobs_.end());
 }
 
 }  // namespace mtl

@@ -31,11 +31,11 @@ private:
     static bool runChunk(Job& job);
     void work();
 
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    std::deque<std::shared_ptr<Job>> m_jobs;
-    bool m_stopping = false;
-    std::vector<std::thread> m_threads;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<std::shared_ptr<Job>> jobs_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace mtl

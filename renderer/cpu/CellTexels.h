@@ -13,8 +13,7 @@ MOLVY_NAMESPACE_BEGIN
 class CellTexels {
 public:
     CellTexels(const MolvyParams& p, const FrontFrame& fr)
-        : side_(atlasSide(p.atlasCell)), texel_(std::size_t(std::min(fr.cell, std::max(p.width, p.height))))
-    {
+        : side_(atlasSide(p.atlasCell)), texel_(std::size_t(std::min(fr.cell, std::max(p.width, p.height)))) {
         for (int o = 0; o < int(texel_.size()); ++o) texel_[o] = atlasTexel(cellOffsetUV(o, fr.cellF), side_);
     }
 

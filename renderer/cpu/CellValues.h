@@ -14,8 +14,7 @@ public:
 
     // The value of cell (cx, cy), with cx in [0, gridW) and cy >= 0.
     template <typename Make>
-    const Value& get(int cx, int cy, Make make)
-    {
+    const Value& get(int cx, int cy, Make make) {
         if (madeFor_[cx] != cy) {
             values_[cx] = make();
             madeFor_[cx] = cy;

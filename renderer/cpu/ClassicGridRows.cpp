@@ -20,8 +20,7 @@ public:
     static constexpr std::size_t kMaxEntries = std::size_t(1) << 16;
 
     CoverageTable(const MolvyParams& p, const FrontFrame& fr)
-        : levels_(fr.nlev), cols_(std::min(fr.cell, p.width)), rows_(std::min(fr.cell, p.height))
-    {
+        : levels_(fr.nlev), cols_(std::min(fr.cell, p.width)), rows_(std::min(fr.cell, p.height)) {
         if (std::size_t(levels_) * std::size_t(cols_) * std::size_t(rows_) > kMaxEntries) return;
         level_.resize(std::size_t(levels_));
         cov_.resize(std::size_t(levels_) * std::size_t(cols_) * std::size_t(rows_));
@@ -37,8 +36,7 @@ public:
 
     // The table's coverages of the level of f, row by row of the cell, or null where the
     // table has no entry for it.
-    const float* level(const FrontValues& f) const
-    {
+    const float* level(const FrontValues& f) const {
         if (cov_.empty()) return nullptr;
         const int k = toInt(f.bq * (float(levels_) - 1.0f) + 0.5f);
         if (k < 0 || k >= levels_ || std::memcmp(&level_[k], &f.bq, sizeof f.bq) != 0) return nullptr;
@@ -46,8 +44,7 @@ public:
     }
 
     // The coverage of f, whose level's coverages are at (level of f).
-    float at(const MolvyParams& p, const float* level, const FrontValues& f) const
-    {
+    float at(const MolvyParams& p, const float* level, const FrontValues& f) const {
         if (!level) return classicGridCoverage(p, kAtlasData, f.bq, f.u, f.v, f.aa);
         return level[(f.gy - f.cy * f.cell) * cols_ + (f.gx - f.cx * f.cell)];
     }
@@ -60,8 +57,7 @@ private:
 
 }  // namespace
 
-void classicGridRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1)
-{
+void classicGridRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1) {
     const MolvyParams p = record;  // a copy, which no store to out can change
     const CoverageTable table(p, frontFrame(p));
     struct CellInk {

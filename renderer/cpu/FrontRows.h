@@ -16,8 +16,7 @@ MOLVY_NAMESPACE_BEGIN
 
 // Writes pixel(f) for every pixel of rows [y0, y1) with the effect on.
 template <typename StyledPixel>
-void forEachFrontRows(const MolvyParams& p, const StyleRowsInputs& in, float* out, int y0, int y1, StyledPixel pixel)
-{
+void forEachFrontRows(const MolvyParams& p, const StyleRowsInputs& in, float* out, int y0, int y1, StyledPixel pixel) {
     const float* input = in.input;
     const float* grid = in.grid;
     const FrontFrame fr = frontFrame(p);
@@ -41,11 +40,10 @@ void forEachFrontRows(const MolvyParams& p, const StyleRowsInputs& in, float* ou
             for (int x = x0; x < x1; ++x) {
                 const FrontSampleColumn col =
                     undisplaced ? FrontSampleColumn{x, cxOut, uAt[x - x0]} : frontSampleColumn(p, fr, s, x);
-                const FrontCell& c = cell.get(row.cy * fr.gridW + col.cx,
-                                              [&] { return frontCell(p, fr, grid, col.cx, row.cy); });
+                const FrontCell& c =
+                    cell.get(row.cy * fr.gridW + col.cx, [&] { return frontCell(p, fr, grid, col.cx, row.cy); });
                 const float* px = in + std::ptrdiff_t(x) * 4;
-                const FrontValues f =
-                    frontValuesOf(fr, r, s, x, make_float4(px[0], px[1], px[2], px[3]), col, row, c);
+                const FrontValues f = frontValuesOf(fr, r, s, x, make_float4(px[0], px[1], px[2], px[3]), col, row, c);
                 const float4 v = pixel(f);
                 float* d = o + std::ptrdiff_t(x) * 4;
                 d[0] = v.x;

@@ -8,8 +8,7 @@
 
 MOLVY_NAMESPACE_BEGIN
 
-void hologramRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1)
-{
+void hologramRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1) {
     const MolvyParams p = record;  // a copy, which no store to out can change
     std::vector<int> blockAt(std::size_t(p.width));
     for (int x = 0; x < p.width; ++x) blockAt[x] = hologramBlock(p, x);

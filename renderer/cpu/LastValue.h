@@ -8,8 +8,7 @@ template <typename Value, typename Key = int>
 class LastValue {
 public:
     template <typename Make>
-    const Value& get(Key key, Make make)
-    {
+    const Value& get(Key key, Make make) {
         if (!valid_ || key != key_) {
             value_ = make();
             key_ = key;

@@ -23,8 +23,7 @@ struct TilePlace {
 
 class TilePlaces {
 public:
-    TilePlaces(const MolvyParams& p, int cell) : side_(atlasSide(p.atlasCell))
-    {
+    TilePlaces(const MolvyParams& p, int cell) : side_(atlasSide(p.atlasCell)) {
         const int most = std::max(p.width, p.height);
         for (int lvl = 0; lvl < 3; ++lvl) {
             MosaicTile t{};
@@ -50,15 +49,13 @@ private:
 
 }  // namespace
 
-void mosaicRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1)
-{
+void mosaicRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1) {
     const MolvyParams p = record;  // a copy, which no store to out can change
     const TilePlaces places(p, cellSize(p));
     CellValues<MosaicTile> tile(gridCells(p.width, cellSize(p)));
     forEachFrontRows(p, in, out, y0, y1, [&](const FrontValues& f) {
-        const MosaicTile& t = tile.get(f.cx, f.cy, [&] {
-            return mosaicTile(p, in.grid, f.cx, f.cy, f.gridW, f.gridH, f.nlev);
-        });
+        const MosaicTile& t =
+            tile.get(f.cx, f.cy, [&] { return mosaicTile(p, in.grid, f.cx, f.cy, f.gridW, f.gridH, f.nlev); });
         float3 g;
         if (mosaicHidden(p, t)) {
             g = mosaicDot(p, f);

@@ -20,13 +20,11 @@ struct RunEmitters {
 
 // Whether a bounded emitter misses every pixel x0 .. x1 - 1 along x: the centres' distance
 // from the particle only grows beyond either end of the run.
-bool beyondRun(const ParticleEmitterState& e, int x0, int x1)
-{
+bool beyondRun(const ParticleEmitterState& e, int x0, int x1) {
     return e.bounded && (particleOffset(x0, e.px) >= e.cutoff || particleOffset(x1 - 1, e.px) <= -e.cutoff);
 }
 
-RunEmitters runEmitters(const FrontValues& f, const ParticleEmitterState* states, int width)
-{
+RunEmitters runEmitters(const FrontValues& f, const ParticleEmitterState* states, int width) {
     RunEmitters r;
     r.count = 0;
     const int x0 = f.cxOut * f.cell;
@@ -46,13 +44,11 @@ RunEmitters runEmitters(const FrontValues& f, const ParticleEmitterState* states
 
 }  // namespace
 
-void particleFieldRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1)
-{
+void particleFieldRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1) {
     const MolvyParams p = record;  // a copy, which no store to out can change
     LastValue<RunEmitters, KeyPair> run;
     forEachFrontRows(p, in, out, y0, y1, [&](const FrontValues& f) {
-        const RunEmitters& r =
-            run.get(KeyPair{f.y, f.cxOut}, [&] { return runEmitters(f, in.emitters, p.width); });
+        const RunEmitters& r = run.get(KeyPair{f.y, f.cxOut}, [&] { return runEmitters(f, in.emitters, p.width); });
         float3 acc = make_float3(0.0f, 0.0f, 0.0f);
         for (int k = 0; k < r.count; ++k) {
             const ParticleEmitterState& e = *r.e[k];

@@ -10,8 +10,7 @@
 
 MOLVY_NAMESPACE_BEGIN
 
-void scanLinesRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1)
-{
+void scanLinesRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1) {
     const MolvyParams p = record;  // a copy, which no store to out can change
     const FrontFrame fr = frontFrame(p);
     std::vector<GridAxis> column(std::size_t(p.width));
@@ -22,12 +21,11 @@ void scanLinesRows(const MolvyParams& record, const StyleRowsInputs& in, float* 
     forEachFrontRows(p, in, out, y0, y1, [&](const FrontValues& f) {
         const GridAxis& ax = column[f.gx];
         const GridAxis& ay = row.get(f.gy, [&] { return gridAxis(float(f.gy), f.cell); });
-        const GridLumas& l = lumas.get(KeyPair{ax.c0, ay.c0},
-                                       [&] { return gridLumas(in.grid, ax.c0, ay.c0, f.gridW, f.gridH); });
+        const GridLumas& l =
+            lumas.get(KeyPair{ax.c0, ay.c0}, [&] { return gridLumas(in.grid, ax.c0, ay.c0, f.gridW, f.gridH); });
         const float cov = scanLinesCoverage(p, kAtlasData, f, gridLumaMix(l, ax.t, ay.t));
-        const float3& ink = fg.get(f.cx, f.cy, [&] {
-            return pickFg(p, in.grid, f.cellAvg, f.cx, f.cy, f.gridW, f.cell, f.bq);
-        });
+        const float3& ink =
+            fg.get(f.cx, f.cy, [&] { return pickFg(p, in.grid, f.cellAvg, f.cx, f.cy, f.gridW, f.cell, f.bq); });
         return mainPassBack(p, f, scanLinesMix(f, cov, ink));
     });
 }

@@ -5,8 +5,7 @@
 
 MOLVY_NAMESPACE_BEGIN
 
-void spectralCrtRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1)
-{
+void spectralCrtRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1) {
     const MolvyParams p = record;  // a copy, which no store to out can change
     struct Row {
         float tear;

@@ -29,10 +29,9 @@ void spectralCrtRows(const MolvyParams& p, const StyleRowsInputs& in, float* out
 void particleFieldRows(const MolvyParams& p, const StyleRowsInputs& in, float* out, int y0, int y1);
 
 // The rows of style styleMode; like mainPassStyled, every number past the table draws Classic Grid.
-inline StyleRowsFn styleRows(int styleMode)
-{
-    static const StyleRowsFn kRows[] = {classicGridRows, wordStreamRows, mosaicRows, scanLinesRows,
-                                        hologramRows, spectralCrtRows, particleFieldRows};
+inline StyleRowsFn styleRows(int styleMode) {
+    static const StyleRowsFn kRows[] = {classicGridRows, wordStreamRows,  mosaicRows,       scanLinesRows,
+                                        hologramRows,    spectralCrtRows, particleFieldRows};
     static_assert(sizeof kRows / sizeof kRows[0] == kStyleParticleField + 1, "one entry per style, in order");
     return styleMode > kStyleClassicGrid && styleMode <= kStyleParticleField ? kRows[styleMode] : classicGridRows;
 }

@@ -8,8 +8,7 @@
 
 MOLVY_NAMESPACE_BEGIN
 
-void wordStreamRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1)
-{
+void wordStreamRows(const MolvyParams& record, const StyleRowsInputs& in, float* out, int y0, int y1) {
     const MolvyParams p = record;  // a copy, which no store to out can change
     const CellTexels texels(p, frontFrame(p));
     struct CellLetter {
@@ -22,8 +21,7 @@ void wordStreamRows(const MolvyParams& record, const StyleRowsInputs& in, float*
             const int letter = wordStreamLetter(p, in.words, f.cx, f.cy);
             return CellLetter{letter, textGlyph(p, letter), cellTailInk(p, in.grid, f)};
         });
-        const float cov =
-            letterTexelCov(kAtlasData, texels.side(), c.letter, c.glyph, texels.column(f), texels.row(f));
+        const float cov = letterTexelCov(kAtlasData, texels.side(), c.letter, c.glyph, texels.column(f), texels.row(f));
         return mainPassBack(p, f, cellTailWithInk(p, in.grid, f, cov, c.ink));
     });
 }

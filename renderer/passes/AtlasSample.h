@@ -48,9 +48,7 @@ MV_FN int wordLength(MV_DEVICE const int* words, int slot) {
 }
 
 // Letter i (0 <= i < wordLength) of a slot, as a text code.
-MV_FN int wordLetter(MV_DEVICE const int* words, int slot, int i) {
-    return words[slot * int(kWordSlotInts) + 1 + i];
-}
+MV_FN int wordLetter(MV_DEVICE const int* words, int slot, int i) { return words[slot * int(kWordSlotInts) + 1 + i]; }
 
 // Texel (col, row) of a letter filling the whole cell, glyph its character (textGlyph); a
 // negative letter draws nothing.
@@ -60,8 +58,7 @@ MV_FN float letterTexelCov(MV_DEVICE const float* atlas, int side, int letter, i
 }
 
 // Coverage of a letter filling the whole cell at (u, v).
-MV_FN float letterCov(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* atlas, int letter, float u,
-                      float v) {
+MV_FN float letterCov(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* atlas, int letter, float u, float v) {
     int side = atlasSide(p.atlasCell);
     return letterTexelCov(atlas, side, letter, textGlyph(p, letter), atlasTexel(u, side), atlasTexel(v, side));
 }

@@ -24,8 +24,8 @@ MV_FN float cellLuma(MV_DEVICE const float* grid, int cx, int cy, int gridW, int
 }
 
 // Mean colour of the cell's pixels inside the image; the fourth float starts at 1.
-MV_FN void cellReduceCell(MV_DEVICE const float* src, MV_DEVICE float* grid, int cx, int cy,
-                          int width, int height, int cell, int gridW) {
+MV_FN void cellReduceCell(MV_DEVICE const float* src, MV_DEVICE float* grid, int cx, int cy, int width, int height,
+                          int cell, int gridW) {
     int x0 = cx * cell;
     int y0 = cy * cell;
     int x1 = x0 + min(cell, width - x0);
@@ -51,8 +51,7 @@ MV_FN void cellReduceCell(MV_DEVICE const float* src, MV_DEVICE float* grid, int
 
 // Sobel magnitude of the neighbours' lumas; reads only R, G, B and writes only its own fourth
 // float, so it runs in place in any order.
-MV_FN void cellEdgeCell(MV_CONSTANT const MolvyParams& p, MV_DEVICE float* grid, int cx, int cy,
-                        int gridW, int gridH) {
+MV_FN void cellEdgeCell(MV_CONSTANT const MolvyParams& p, MV_DEVICE float* grid, int cx, int cy, int gridW, int gridH) {
     float l00 = cellLuma(grid, cx - 1, cy - 1, gridW, gridH);
     float l10 = cellLuma(grid, cx, cy - 1, gridW, gridH);
     float l20 = cellLuma(grid, cx + 1, cy - 1, gridW, gridH);
@@ -67,8 +66,7 @@ MV_FN void cellEdgeCell(MV_CONSTANT const MolvyParams& p, MV_DEVICE float* grid,
     grid[(cy * gridW + cx) * 4 + 3] = clamp(mag, 0.0f, 1.0f);
 }
 
-MV_FN float cellVal(MV_DEVICE const float* grid, int cx, int cy, int gridW, int gridH, int inputMode,
-                    int invert) {
+MV_FN float cellVal(MV_DEVICE const float* grid, int cx, int cy, int gridW, int gridH, int inputMode, int invert) {
     int i = (clamp(cy, 0, gridH - 1) * gridW + clamp(cx, 0, gridW - 1)) * 4;
     float v = inputMode == kInputEdge ? grid[i + 3] : luma(grid[i], grid[i + 1], grid[i + 2]);
     if (invert != 0) v = 1.0f - v;
@@ -76,8 +74,8 @@ MV_FN float cellVal(MV_DEVICE const float* grid, int cx, int cy, int gridW, int 
 }
 
 // Foreground colour of a cell by colorMode; Source splits red and blue by orvane pixels.
-MV_FN float3 pickFg(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid, float3 cellAvg, int cx,
-                    int cy, int gridW, int cell, float bq) {
+MV_FN float3 pickFg(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid, float3 cellAvg, int cx, int cy,
+                    int gridW, int cell, float bq) {
     int mode = colorModeOr(p, kColorFixed);
     if (mode == kColorSource) {
         int dc = p.orvane / cell;
@@ -122,8 +120,7 @@ MV_FN float gridLumaMix(MV_THREAD const GridLumas& l, float tx, float ty) {
 }
 
 // Cell lumas interpolated between cell centres; beyond the outer centres the border lumas hold.
-MV_FN float gridLumaBilinear(MV_DEVICE const float* grid, float px, float py, int cell, int gridW,
-                             int gridH) {
+MV_FN float gridLumaBilinear(MV_DEVICE const float* grid, float px, float py, int cell, int gridW, int gridH) {
     GridAxis ax = gridAxis(px, cell);
     GridAxis ay = gridAxis(py, cell);
     GridLumas l = gridLumas(grid, ax.c0, ay.c0, gridW, gridH);

@@ -17,29 +17,29 @@ MV_FN float molvyCoverage(int pack, float u, float v, float b, float aa) {
     float dy = v - 0.5f;
     float len = sqrt(dx * dx + dy * dy);
     switch (pack) {
-    case kPackDots:
-        return insideEdge(0.5f * sqrt(b), aa, len);
-    case kPackBars:
-        return insideEdge(b, aa, v);
-    case kPackBlocks:
-        return insideEdge(0.5f * b, aa, max(fabs(dx), fabs(dy)));
-    case kPackLines: {
-        // Stripes are measured in band units, so their soft edge scales with the band count.
-        float n = floor(b * 5.0f) + 1.0f;
-        float pos = v * n - floor(v * n);
-        return insideEdge(0.25f, aa * n, fabs(pos - 0.5f));
-    }
-    case kPackRings: {
-        float rOut = 0.5f * sqrt(b);
-        float rIn = 0.5f * rOut;
-        return insideEdge(rOut, aa, len) * smoothstep(rIn - aa, rIn + aa, len);
-    }
-    case kPackCross: {
-        float w = 0.10f + 0.28f * b;
-        return max(insideEdge(w, aa, fabs(dx)), insideEdge(w, aa, fabs(dy)));
-    }
-    default:  // kPackDiamond
-        return insideEdge(0.5f * b, aa, fabs(dx) + fabs(dy));
+        case kPackDots:
+            return insideEdge(0.5f * sqrt(b), aa, len);
+        case kPackBars:
+            return insideEdge(b, aa, v);
+        case kPackBlocks:
+            return insideEdge(0.5f * b, aa, max(fabs(dx), fabs(dy)));
+        case kPackLines: {
+            // Stripes are measured in band units, so their soft edge scales with the band count.
+            float n = floor(b * 5.0f) + 1.0f;
+            float pos = v * n - floor(v * n);
+            return insideEdge(0.25f, aa * n, fabs(pos - 0.5f));
+        }
+        case kPackRings: {
+            float rOut = 0.5f * sqrt(b);
+            float rIn = 0.5f * rOut;
+            return insideEdge(rOut, aa, len) * smoothstep(rIn - aa, rIn + aa, len);
+        }
+        case kPackCross: {
+            float w = 0.10f + 0.28f * b;
+            return max(insideEdge(w, aa, fabs(dx)), insideEdge(w, aa, fabs(dy)));
+        }
+        default:  // kPackDiamond
+            return insideEdge(0.5f * b, aa, fabs(dx) + fabs(dy));
     }
 }
 

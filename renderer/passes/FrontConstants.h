@@ -22,13 +22,13 @@ MV_FN float frameBrightness(MV_CONSTANT const MolvyParams& p) {
 }
 
 struct FrontFrame {
-    int cell;        // max(cell, 1)
-    int nlev;        // clamp(nlevels, 2, 64)
+    int cell;  // max(cell, 1)
+    int nlev;  // clamp(nlevels, 2, 64)
     int gridW, gridH;
-    float cellF;     // cell as a float
-    float fl;        // flicker and pulse factor
-    float aa;        // antialiasing half-width in cell units
-    float3 bg;       // background colour
+    float cellF;  // cell as a float
+    float fl;     // flicker and pulse factor
+    float aa;     // antialiasing half-width in cell units
+    float3 bg;    // background colour
 };
 
 MV_FN FrontFrame frontFrame(MV_CONSTANT const MolvyParams& p) {
@@ -46,8 +46,8 @@ MV_FN FrontFrame frontFrame(MV_CONSTANT const MolvyParams& p) {
 
 struct FrontRow {
     int y;
-    int cyOut;   // the row's own cell row
-    float dx;    // offsetX plus the row's line-switch shift
+    int cyOut;  // the row's own cell row
+    float dx;   // offsetX plus the row's line-switch shift
 };
 
 MV_FN FrontRow frontRow(MV_CONSTANT const MolvyParams& p, MV_THREAD const FrontFrame& fr, int y) {

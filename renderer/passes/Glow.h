@@ -46,8 +46,8 @@ MV_FN GlowSpread glowSpread(MV_CONSTANT const MolvyParams& p) {
 }
 
 // Step 1: the pixel's colour weighted by a soft ramp over the 0.15 of luma above the threshold.
-MV_FN void glowExtract(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* base,
-                       MV_DEVICE float* highlights, int x, int y) {
+MV_FN void glowExtract(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* base, MV_DEVICE float* highlights,
+                       int x, int y) {
     float4 c = readPx(base, x, y, p.width, p.height);
     float w = smoothstep(p.glowThreshold, p.glowThreshold + 0.15f, luma(c.x, c.y, c.z));
     writePx(highlights, x, y, p.width, make_float4(c.x * w, c.y * w, c.z * w, 1.0f));
@@ -65,8 +65,8 @@ MV_FN float glowWeightSum(MV_THREAD const GlowSpread& s) {
 
 // One blur direction: taps at (x + k*sx, y + k*sy) for k = -radius..radius, edges repeated,
 // divided by the weight sum so that a uniform image keeps its level.
-MV_FN void glowBlurStep(MV_CONSTANT const MolvyParams& p, MV_THREAD const GlowSpread& s,
-                        MV_DEVICE const float* src, MV_DEVICE float* dst, int x, int y, int sx, int sy) {
+MV_FN void glowBlurStep(MV_CONSTANT const MolvyParams& p, MV_THREAD const GlowSpread& s, MV_DEVICE const float* src,
+                        MV_DEVICE float* dst, int x, int y, int sx, int sy) {
     float3 acc = make_float3(0.0f, 0.0f, 0.0f);
     for (int k = -s.radius; k <= s.radius; ++k) {
         float4 c = readPx(src, x + k * sx, y + k * sy, p.width, p.height);
@@ -77,20 +77,20 @@ MV_FN void glowBlurStep(MV_CONSTANT const MolvyParams& p, MV_THREAD const GlowSp
 }
 
 // Step 2: across the row.
-MV_FN void glowBlurH(MV_CONSTANT const MolvyParams& p, MV_THREAD const GlowSpread& s,
-                     MV_DEVICE const float* src, MV_DEVICE float* dst, int x, int y) {
+MV_FN void glowBlurH(MV_CONSTANT const MolvyParams& p, MV_THREAD const GlowSpread& s, MV_DEVICE const float* src,
+                     MV_DEVICE float* dst, int x, int y) {
     glowBlurStep(p, s, src, dst, x, y, 1, 0);
 }
 
 // Step 3: down the column.
-MV_FN void glowBlurV(MV_CONSTANT const MolvyParams& p, MV_THREAD const GlowSpread& s,
-                     MV_DEVICE const float* src, MV_DEVICE float* dst, int x, int y) {
+MV_FN void glowBlurV(MV_CONSTANT const MolvyParams& p, MV_THREAD const GlowSpread& s, MV_DEVICE const float* src,
+                     MV_DEVICE float* dst, int x, int y) {
     glowBlurStep(p, s, src, dst, x, y, 0, 1);
 }
 
 // Step 4: the picture plus the scaled blur, unclamped; alpha stays the picture's. out may be base.
-MV_FN void glowComposite(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* base,
-                         MV_DEVICE const float* blur, MV_DEVICE float* out, int x, int y) {
+MV_FN void glowComposite(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* base, MV_DEVICE const float* blur,
+                         MV_DEVICE float* out, int x, int y) {
     float4 c = readPx(base, x, y, p.width, p.height);
     float4 g = readPx(blur, x, y, p.width, p.height);
     float k = p.glowIntensity;

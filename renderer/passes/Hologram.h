@@ -43,8 +43,7 @@ MV_FN float3 hologramDim(MV_THREAD const FrontValues& f) {
 }
 
 // A lit pixel of brightness L in a block of noise colour noise (hologramNoise).
-MV_FN float3 hologramSparkle(MV_CONSTANT const MolvyParams& p, MV_THREAD const FrontValues& f, float L,
-                             float3 noise) {
+MV_FN float3 hologramSparkle(MV_CONSTANT const MolvyParams& p, MV_THREAD const FrontValues& f, float L, float3 noise) {
     float3 orig = make_float3(f.orig.x, f.orig.y, f.orig.z);
     float3 picture = orig * (1.0f + L);
     float3 lit = noise * (0.4f + 1.6f * L);

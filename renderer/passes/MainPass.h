@@ -65,8 +65,8 @@ MV_FN float frontLevel(float val, int nlev) {
     return bq / (nl - 1.0f);
 }
 
-MV_FN FrontCell frontCell(MV_CONSTANT const MolvyParams& p, MV_THREAD const FrontFrame& fr,
-                          MV_DEVICE const float* grid, int cx, int cy) {
+MV_FN FrontCell frontCell(MV_CONSTANT const MolvyParams& p, MV_THREAD const FrontFrame& fr, MV_DEVICE const float* grid,
+                          int cx, int cy) {
     FrontCell c;
     int gi = (cy * fr.gridW + cx) * 4;
     c.cellAvg = make_float3(grid[gi], grid[gi + 1], grid[gi + 2]);
@@ -138,40 +138,38 @@ MV_FN float4 mainPassBack(MV_CONSTANT const MolvyParams& p, MV_THREAD const Fron
 }
 
 // The selected style and the back for the front f.
-MV_FN float4 mainPassStyled(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src,
-                            MV_DEVICE const float* grid, MV_DEVICE const float* atlas,
-                            MV_DEVICE const int* words, MV_THREAD const FrontValues& f) {
+MV_FN float4 mainPassStyled(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src, MV_DEVICE const float* grid,
+                            MV_DEVICE const float* atlas, MV_DEVICE const int* words, MV_THREAD const FrontValues& f) {
     float3 g;
     switch (p.styleMode) {
-    case kStyleWordStream:
-        g = styleWordStream(p, grid, atlas, words, f);
-        break;
-    case kStyleMosaic:
-        g = styleMosaic(p, grid, atlas, f);
-        break;
-    case kStyleScanLines:
-        g = styleScanLines(p, grid, atlas, f);
-        break;
-    case kStyleHologram:
-        g = styleHologram(p, f);
-        break;
-    case kStyleSpectralCrt:
-        g = styleSpectralCrt(p, src, f);
-        break;
-    case kStyleParticleField:
-        g = styleParticleField(p, grid, f);
-        break;
-    default:  // kStyleClassicGrid, and every number past the table
-        g = styleClassicGrid(p, grid, atlas, f);
-        break;
+        case kStyleWordStream:
+            g = styleWordStream(p, grid, atlas, words, f);
+            break;
+        case kStyleMosaic:
+            g = styleMosaic(p, grid, atlas, f);
+            break;
+        case kStyleScanLines:
+            g = styleScanLines(p, grid, atlas, f);
+            break;
+        case kStyleHologram:
+            g = styleHologram(p, f);
+            break;
+        case kStyleSpectralCrt:
+            g = styleSpectralCrt(p, src, f);
+            break;
+        case kStyleParticleField:
+            g = styleParticleField(p, grid, f);
+            break;
+        default:  // kStyleClassicGrid, and every number past the table
+            g = styleClassicGrid(p, grid, atlas, f);
+            break;
     }
     return mainPassBack(p, f, g);
 }
 
 // One output pixel of the main pass. src is the pass input, grid the filled cell grid.
-MV_FN float4 mainPassPixel(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src,
-                           MV_DEVICE const float* grid, MV_DEVICE const float* atlas,
-                           MV_DEVICE const int* words, int x, int y) {
+MV_FN float4 mainPassPixel(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src, MV_DEVICE const float* grid,
+                           MV_DEVICE const float* atlas, MV_DEVICE const int* words, int x, int y) {
     if (p.molvyEnable == 0) return readPx(src, x, y, p.width, p.height);
     FrontValues f = mainPassFront(p, src, grid, x, y);
     return mainPassStyled(p, src, grid, atlas, words, f);

@@ -13,8 +13,8 @@ MOLVY_NAMESPACE_BEGIN
 
 // Whether the size x size block of cells starting at (bx, by) spreads its lumas less than thresh.
 // The fold starts at 2 and -1, so lumas beyond 0..1 measure against those ends.
-MV_FN bool mosaicBlockMerges(MV_DEVICE const float* grid, int bx, int by, int size, int gridW,
-                             int gridH, float thresh) {
+MV_FN bool mosaicBlockMerges(MV_DEVICE const float* grid, int bx, int by, int size, int gridW, int gridH,
+                             float thresh) {
     float lo = 2.0f;
     float hi = -1.0f;
     for (int j = 0; j < size; ++j) {
@@ -29,8 +29,8 @@ MV_FN bool mosaicBlockMerges(MV_DEVICE const float* grid, int bx, int by, int si
 
 // 0, 1 or 2: the tile of the cell is 1, 2 or 4 cells on a side. A 4 x 4 block is tried only
 // once its 2 x 2 block passed, so every cell of a tile reaches the same level.
-MV_FN int mosaicLevel(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid, int cx, int cy,
-                      int gridW, int gridH) {
+MV_FN int mosaicLevel(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid, int cx, int cy, int gridW,
+                      int gridH) {
     if (p.mosaicLevels <= 0) return 0;
     if (!mosaicBlockMerges(grid, cx & ~1, cy & ~1, 2, gridW, gridH, p.mosaicThresh)) return 0;
     if (p.mosaicLevels < 2) return 1;
@@ -52,8 +52,7 @@ MV_FN float3 mosaicInk(MV_CONSTANT const MolvyParams& p, int bcx, int bcy, float
 }
 
 // Mean colour of the size x size cells from (bx, by), coordinates clamped to the grid.
-MV_FN float3 mosaicTileAverage(MV_DEVICE const float* grid, int bx, int by, int size, int gridW,
-                               int gridH) {
+MV_FN float3 mosaicTileAverage(MV_DEVICE const float* grid, int bx, int by, int size, int gridW, int gridH) {
     float3 sum = make_float3(0.0f, 0.0f, 0.0f);
     for (int j = 0; j < size; ++j) {
         for (int i = 0; i < size; ++i) {
@@ -65,17 +64,17 @@ MV_FN float3 mosaicTileAverage(MV_DEVICE const float* grid, int bx, int by, int 
 
 // What every pixel sampling cell (cx, cy) shares: its tile, the tile's colour, level and character.
 struct MosaicTile {
-    int size;        // cells on a side
-    int bcx, bcy;    // the tile's first cell
+    int size;      // cells on a side
+    int bcx, bcy;  // the tile's first cell
     float3 bavg;
     float bval, bbq;
-    int glyph;       // the atlas character it carries
-    float3 ink;      // and that character's colour
-    float3 tile;     // the tile's own pale colour
+    int glyph;    // the atlas character it carries
+    float3 ink;   // and that character's colour
+    float3 tile;  // the tile's own pale colour
 };
 
-MV_FN MosaicTile mosaicTile(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid, int cx, int cy,
-                            int gridW, int gridH, int nlev) {
+MV_FN MosaicTile mosaicTile(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid, int cx, int cy, int gridW,
+                            int gridH, int nlev) {
     MosaicTile t;
     int lvl = mosaicLevel(p, grid, cx, cy, gridW, gridH);
     t.size = 1 << lvl;
@@ -157,8 +156,8 @@ MV_FN float3 styleMosaicTile(MV_CONSTANT const MolvyParams& p, MV_DEVICE const f
     return mosaicCharacter(p, atlas, f, t, mosaicGlyphAt(m.bpx, m.bsz), mosaicGlyphAt(m.bpy, m.bsz));
 }
 
-MV_FN float3 styleMosaic(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,
-                         MV_DEVICE const float* atlas, MV_THREAD const FrontValues& f) {
+MV_FN float3 styleMosaic(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid, MV_DEVICE const float* atlas,
+                         MV_THREAD const FrontValues& f) {
     return styleMosaicTile(p, atlas, f, mosaicTile(p, grid, f.cx, f.cy, f.gridW, f.gridH, f.nlev));
 }
 

@@ -15,9 +15,12 @@ MOLVY_NAMESPACE_BEGIN
 // Emission weight of a cell before the threshold ramp, clamped to 0..1.
 MV_FN float particleSourceWeight(int source, float lum, float edge) {
     float w = lum;
-    if (source == kParticleEdges) w = edge;
-    else if (source == kParticleHighlights) w = lum * lum;
-    else if (source == kParticleShadows) w = 1.0f - lum;
+    if (source == kParticleEdges)
+        w = edge;
+    else if (source == kParticleHighlights)
+        w = lum * lum;
+    else if (source == kParticleShadows)
+        w = 1.0f - lum;
     return clamp(w, 0.0f, 1.0f);
 }
 
@@ -55,7 +58,7 @@ MV_FN float3 particleColour(MV_CONSTANT const MolvyParams& p, float3 srcColor, f
 // the factors of its light. lit is false when the cell does not emit or has dissolved.
 struct ParticleEmitterState {
     bool lit;
-    float px, py;     // the particle's centre, in pixels
+    float px, py;  // the particle's centre, in pixels
     float3 colour;
     float source, survive, shimmer;
     float radius, haloReach;
@@ -69,8 +72,8 @@ MV_FN bool particleFinite(float v) { return v - v == 0.0f; }
 
 // The emitter of cell (pcx, pcy), the same for every pixel: hash draws, emission and dissolve
 // tests, home position and motion.
-MV_FN ParticleEmitterState particleEmitterState(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,
-                                                int cell, int gridW, int gridH, int pcx, int pcy, float phase) {
+MV_FN ParticleEmitterState particleEmitterState(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid, int cell,
+                                                int gridW, int gridH, int pcx, int pcy, float phase) {
     ParticleEmitterState e;
     e.lit = false;
     e.px = 0.0f;

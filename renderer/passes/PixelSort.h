@@ -19,8 +19,7 @@ MV_FN bool sortQualifies(MV_CONSTANT const MolvyParams& p, float l) {
 }
 
 // Sorts column x of src into dst. Pixels outside every span are copied unchanged.
-MV_FN void pixelSortColumn(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src,
-                           MV_DEVICE float* dst, int x) {
+MV_FN void pixelSortColumn(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* src, MV_DEVICE float* dst, int x) {
     int W = p.width;
     int H = p.height;
     if (x < 0 || x >= W) return;

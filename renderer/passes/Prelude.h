@@ -69,11 +69,15 @@ MV_FN float fmodExact(float x, float y) {
     double dy = fabs(double(y));
     double r = double(x) - double(int(double(x) * (1.0 / double(y)))) * double(y);
     if (x >= 0.0f) {
-        if (r < 0.0) r += dy;
-        else if (r >= dy) r -= dy;
+        if (r < 0.0)
+            r += dy;
+        else if (r >= dy)
+            r -= dy;
     } else {
-        if (r > 0.0) r -= dy;
-        else if (r <= -dy) r += dy;
+        if (r > 0.0)
+            r -= dy;
+        else if (r <= -dy)
+            r += dy;
     }
     float m = float(r);
     return m == 0.0f ? x * 0.0f : m;
@@ -96,9 +100,18 @@ MV_FN float3 operator*(float3 a, float s) { return float3{a.x * s, a.y * s, a.z 
 MV_FN float3 operator*(float s, float3 a) { return float3{s * a.x, s * a.y, s * a.z}; }
 MV_FN float3 operator/(float3 a, float s) { return float3{a.x / s, a.y / s, a.z / s}; }
 MV_FN float3 operator-(float3 a) { return float3{-a.x, -a.y, -a.z}; }
-MV_FN float3& operator+=(float3& a, float3 b) { a = a + b; return a; }
-MV_FN float3& operator-=(float3& a, float3 b) { a = a - b; return a; }
-MV_FN float3& operator*=(float3& a, float s) { a = a * s; return a; }
+MV_FN float3& operator+=(float3& a, float3 b) {
+    a = a + b;
+    return a;
+}
+MV_FN float3& operator-=(float3& a, float3 b) {
+    a = a - b;
+    return a;
+}
+MV_FN float3& operator*=(float3& a, float s) {
+    a = a * s;
+    return a;
+}
 
 MV_FN float4 operator+(float4 a, float4 b) { return float4{a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
 MV_FN float4 operator-(float4 a, float4 b) { return float4{a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
@@ -106,8 +119,14 @@ MV_FN float4 operator*(float4 a, float4 b) { return float4{a.x * b.x, a.y * b.y,
 MV_FN float4 operator*(float4 a, float s) { return float4{a.x * s, a.y * s, a.z * s, a.w * s}; }
 MV_FN float4 operator*(float s, float4 a) { return float4{s * a.x, s * a.y, s * a.z, s * a.w}; }
 MV_FN float4 operator/(float4 a, float s) { return float4{a.x / s, a.y / s, a.z / s, a.w / s}; }
-MV_FN float4& operator+=(float4& a, float4 b) { a = a + b; return a; }
-MV_FN float4& operator*=(float4& a, float s) { a = a * s; return a; }
+MV_FN float4& operator+=(float4& a, float4 b) {
+    a = a + b;
+    return a;
+}
+MV_FN float4& operator*=(float4& a, float s) {
+    a = a * s;
+    return a;
+}
 
 MOLVY_NAMESPACE_END
 

@@ -27,8 +27,8 @@ MV_FN float scanLineCoverage(MV_CONSTANT const MolvyParams& p, int gx, float lum
 // Coverage of the cell's number at (u, v): tens on the lower-x half, units on the other, each
 // digit squeezed into half the cell. The digits sit at fixed codes of the text pack, whatever
 // textCount says.
-MV_FN float scanLineDigitCoverage(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* atlas,
-                                  int cx, int cy, float u, float v) {
+MV_FN float scanLineDigitCoverage(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* atlas, int cx, int cy,
+                                  float u, float v) {
     int num = toInt(rnd(cx, cy, wrapAdd(wrapMul(p.seed, 5), 3)) * 99.0f);
     int digit = u < 0.5f ? num / 10 : num - (num / 10) * 10;
     float uu = 2.0f * u - floor(2.0f * u);
@@ -53,8 +53,8 @@ MV_FN float3 scanLinesMix(MV_THREAD const FrontValues& f, float cov, float3 fg) 
     return (f.bg + (fg - f.bg) * clamp(cov, 0.0f, 1.0f)) * f.fl;
 }
 
-MV_FN float3 styleScanLines(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,
-                            MV_DEVICE const float* atlas, MV_THREAD const FrontValues& f) {
+MV_FN float3 styleScanLines(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid, MV_DEVICE const float* atlas,
+                            MV_THREAD const FrontValues& f) {
     float lum = gridLumaBilinear(grid, float(f.gx), float(f.gy), f.cell, f.gridW, f.gridH);
     float cov = scanLinesCoverage(p, atlas, f, lum);
     return scanLinesMix(f, cov, pickFg(p, grid, f.cellAvg, f.cx, f.cy, f.gridW, f.cell, f.bq));

@@ -37,8 +37,7 @@ MV_FN float3 styleWordStreamLetter(MV_CONSTANT const MolvyParams& p, MV_DEVICE c
 }
 
 MV_FN float3 styleWordStream(MV_CONSTANT const MolvyParams& p, MV_DEVICE const float* grid,
-                             MV_DEVICE const float* atlas, MV_DEVICE const int* words,
-                             MV_THREAD const FrontValues& f) {
+                             MV_DEVICE const float* atlas, MV_DEVICE const int* words, MV_THREAD const FrontValues& f) {
     return styleWordStreamLetter(p, grid, atlas, f, wordStreamLetter(p, words, f.cx, f.cy));
 }
 

@@ -43,8 +43,7 @@ bool sameBitmap(int a, int b) {
 float maxIn(int g, int top, int left, int rows, int cols) {
     float m = 0.0f;
     for (int r = top; r < top + rows; ++r)
-        for (int c = left; c < left + cols; ++c)
-            m = std::max(m, at(g, r, c));
+        for (int c = left; c < left + cols; ++c) m = std::max(m, at(g, r, c));
     return m;
 }
 
@@ -53,18 +52,16 @@ bool isBraille(int g) { return g >= 32 && g < 48; }
 // Atlas index of a text character by its code: A-Z, 0-9, then the signs.
 int textChar(char ch) {
     const std::string signs = "+-<>=*/#.:";
-    if (ch >= 'A' && ch <= 'Z')
-        return 48 + (ch - 'A');
-    if (ch >= '0' && ch <= '9')
-        return 48 + 26 + (ch - '0');
+    if (ch >= 'A' && ch <= 'Z') return 48 + (ch - 'A');
+    if (ch >= '0' && ch <= '9') return 48 + 26 + (ch - '0');
     return 48 + 36 + int(signs.find(ch));
 }
 
 // Entries that show the same character, and the two all-empty entries.
 const std::vector<std::pair<int, int>> kSharedPairs = {
-    {1, 92}, {3, 93}, {5, 85}, {6, 84}, {7, 88}, {12, 71}, {13, 55}, {14, 91},  // . : - + = X H #
-    {33, 34}, {35, 36}, {37, 38}, {39, 40}, {41, 42}, {43, 44}, {45, 46},      // braille pairs
-    {0, 32},                                                                  // space, no dots
+    {1, 92},  {3, 93},  {5, 85},  {6, 84},  {7, 88},  {12, 71}, {13, 55}, {14, 91},  // . : - + = X H #
+    {33, 34}, {35, 36}, {37, 38}, {39, 40}, {41, 42}, {43, 44}, {45, 46},            // braille pairs
+    {0, 32},                                                                         // space, no dots
 };
 
 }  // namespace
@@ -86,8 +83,7 @@ TEST(AtlasTable, ValuesAreEightBitStepsRoundedToFourDecimals) {
 }
 
 TEST(AtlasTable, SharedCharactersHaveIdenticalBitmaps) {
-    for (auto [a, b] : kSharedPairs)
-        EXPECT_TRUE(sameBitmap(a, b)) << a << " and " << b;
+    for (auto [a, b] : kSharedPairs) EXPECT_TRUE(sameBitmap(a, b)) << a << " and " << b;
 }
 
 TEST(AtlasTable, EveryOtherPairOfEntriesDiffers) {
@@ -110,8 +106,7 @@ TEST(AtlasTable, BlankEntriesAreEmptyAndEveryOtherReachesFullCoverage) {
 TEST(AtlasTable, CharactersAreCentredOnTheirInk) {
     for (int g = 0; g < kAtlasCharCount; ++g) {
         const InkBox b = inkBox(g);
-        if (isBraille(g) || b.empty())
-            continue;
+        if (isBraille(g) || b.empty()) continue;
         // Centre of the ink box in texel units, against the square's centre at 8.
         EXPECT_LE(std::fabs((b.left + b.right + 1) / 2.0 - N / 2.0), 0.5) << "entry " << g << " across";
         EXPECT_LE(std::fabs((b.top + b.bottom + 1) / 2.0 - N / 2.0), 0.5) << "entry " << g << " down";
@@ -125,10 +120,8 @@ TEST(AtlasTable, CharacterGroupsKeepTheirSizes) {
         int top, bottom, left, right;  // the texel box the ink must stay inside
     };
     std::vector<int> capsAndDigits, kana;
-    for (char ch : std::string("ABCDEFGHIJKLMNOPRSTUVWXYZ0123456789"))
-        capsAndDigits.push_back(textChar(ch));
-    for (int g = 16; g < 32; ++g)
-        kana.push_back(g);
+    for (char ch : std::string("ABCDEFGHIJKLMNOPRSTUVWXYZ0123456789")) capsAndDigits.push_back(textChar(ch));
+    for (int g = 16; g < 32; ++g) kana.push_back(g);
     const Group groups[] = {
         {"capitals and digits", capsAndDigits, 3, 13, 3, 12},
         {"lower case", {8, 9, 10, 11}, 4, 12, 3, 12},
@@ -145,10 +138,8 @@ TEST(AtlasTable, CharacterGroupsKeepTheirSizes) {
         }
     // One scale for all Latin characters: capitals span at least 10 rows, lower case is shorter
     // and the tail of Q reaches below the other capitals.
-    for (int g : capsAndDigits)
-        EXPECT_GE(inkBox(g).rows(), 10) << "entry " << g;
-    for (int g : {8, 9, 10, 11})
-        EXPECT_LT(inkBox(g).rows(), inkBox(textChar('X')).rows()) << "entry " << g;
+    for (int g : capsAndDigits) EXPECT_GE(inkBox(g).rows(), 10) << "entry " << g;
+    for (int g : {8, 9, 10, 11}) EXPECT_LT(inkBox(g).rows(), inkBox(textChar('X')).rows()) << "entry " << g;
     EXPECT_GT(inkBox(textChar('Q')).rows(), inkBox(textChar('O')).rows());
 }
 
@@ -158,8 +149,7 @@ TEST(AtlasTable, MonospacedShapesTellIFromOneAndZeroFromO) {
     const InkBox b = inkBox(I);
     auto rowWidth = [I](int r) {
         int w = 0;
-        for (int c = 0; c < N; ++c)
-            w += at(I, r, c) >= 0.5f;
+        for (int c = 0; c < N; ++c) w += at(I, r, c) >= 0.5f;
         return w;
     };
     EXPECT_GE(rowWidth(b.top), 2 * rowWidth((b.top + b.bottom) / 2));
@@ -180,8 +170,7 @@ TEST(AtlasTable, BrailleCellsRaiseTheirDotsOnTheFixedGrid) {
         for (int d = 0; d < 8; ++d) {
             const int r0 = dotRow[d], c0 = dotCol[d];
             for (int r = r0; r < r0 + 4; ++r)
-                for (int c = c0; c < c0 + 4; ++c)
-                    inDot[r * N + c] = true;
+                for (int c = c0; c < c0 + 4; ++c) inDot[r * N + c] = true;
             if (d < raised) {
                 // A round blob: a solid middle, lighter corners.
                 EXPECT_EQ(maxIn(g, r0 + 1, c0 + 1, 2, 2), 1.0f) << "entry " << g << ", dot " << d + 1;
@@ -189,8 +178,7 @@ TEST(AtlasTable, BrailleCellsRaiseTheirDotsOnTheFixedGrid) {
                                     at(g, r0 + 2, c0 + 2)}),
                           1.0f)
                     << "entry " << g << ", dot " << d + 1;
-                EXPECT_LT(std::max({at(g, r0, c0), at(g, r0, c0 + 3), at(g, r0 + 3, c0), at(g, r0 + 3, c0 + 3)}),
-                          1.0f)
+                EXPECT_LT(std::max({at(g, r0, c0), at(g, r0, c0 + 3), at(g, r0 + 3, c0), at(g, r0 + 3, c0 + 3)}), 1.0f)
                     << "entry " << g << ", dot " << d + 1;
             } else {
                 EXPECT_EQ(maxIn(g, r0, c0, 4, 4), 0.0f) << "entry " << g << ", dot " << d + 1 << " is not raised";
@@ -216,6 +204,5 @@ TEST(AtlasPacks, CoverTheAtlasOnceInPackOrder) {
 
 TEST(AtlasPacks, EmptyWordsHoldOneWordOfTheLetterA) {
     EXPECT_EQ(kEmptyWords[0], 1);
-    for (int i = 1; i < kWordBlockInts; ++i)
-        EXPECT_EQ(kEmptyWords[i], 0) << "integer " << i;
+    for (int i = 1; i < kWordBlockInts; ++i) EXPECT_EQ(kEmptyWords[i], 0) << "integer " << i;
 }

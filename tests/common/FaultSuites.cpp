@@ -35,8 +35,8 @@ OfxStatus clipGetImage(OfxImageClipHandle clip, OfxTime time, const OfxRectD* re
 
 int abortRender(OfxImageEffectHandle effect) {
     const int band = faults().abortBand.load();
-    const int here = ofxhost::ThreadPool::onPoolThread() ? static_cast<int>(ofxhost::ThreadPool::currentIndex())
-                                                         : kRenderThread;
+    const int here =
+        ofxhost::ThreadPool::onPoolThread() ? static_cast<int>(ofxhost::ThreadPool::currentIndex()) : kRenderThread;
     if (band != kNoBand && band == here) return 1;
     return g_hostEffect->abort(effect);
 }

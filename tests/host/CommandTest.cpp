@@ -30,7 +30,8 @@ protected:
     };
     // `shell` runs before the command in the same shell, as a limit would be set.
     Result run(const std::string& args, const std::string& shell = "") {
-        const std::string cmd = "(" + shell + std::string(OFXRENDER) + " " + args + ") >" + path("stdout") + " 2>" + path("stderr");
+        const std::string cmd =
+            "(" + shell + std::string(OFXRENDER) + " " + args + ") >" + path("stdout") + " 2>" + path("stderr");
         const int raw = std::system(cmd.c_str());
         return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(path("stdout")), slurp(path("stderr"))};
     }
@@ -46,20 +47,23 @@ protected:
     std::set<std::string> listing(const std::string& folder) const {
         std::set<std::string> names;
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(path(folder), ec)) names.insert(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(path(folder), ec))
+            names.insert(e.path().filename().string());
         return names;
     }
     // The frames as one file of several subimages, which a source reads as a movie.
     void writeMovie(const std::string& name, int frames) {
         auto out = OIIO::ImageOutput::create(path(name));
         ASSERT_TRUE(out);
-        std::vector<OIIO::ImageSpec> specs(frames, OIIO::ImageSpec(hosttest::kWidth, hosttest::kHeight, 4, OIIO::TypeDesc::FLOAT));
+        std::vector<OIIO::ImageSpec> specs(
+            frames, OIIO::ImageSpec(hosttest::kWidth, hosttest::kHeight, 4, OIIO::TypeDesc::FLOAT));
         ASSERT_TRUE(out->open(path(name), frames, specs.data()));
         for (int f = 0; f < frames; ++f) {
             if (f > 0) {
                 ASSERT_TRUE(out->open(path(name), specs[f], OIIO::ImageOutput::AppendSubimage));
             }
-            ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, hosttest::makeFrame(f, hosttest::kWidth, hosttest::kHeight).pixels.data()));
+            ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT,
+                                         hosttest::makeFrame(f, hosttest::kWidth, hosttest::kHeight).pixels.data()));
         }
         ASSERT_TRUE(out->close());
     }
@@ -71,19 +75,21 @@ protected:
     }
 };
 
-const std::regex kFrameLine(R"(ofxrender: frame (\d+) of (\d+): (.*) \(render \d+\.\d ms, read \d+\.\d ms, write \d+\.\d ms\))");
-const std::regex kSummary(R"(ofxrender: (\d+) frames in \d+\.\d\d s; per frame: render \d+\.\d ms, read \d+\.\d ms, write \d+\.\d ms \(medians\))");
+const std::regex kFrameLine(
+    R"(ofxrender: frame (\d+) of (\d+): (.*) \(render \d+\.\d ms, read \d+\.\d ms, write \d+\.\d ms\))");
+const std::regex kSummary(
+    R"(ofxrender: (\d+) frames in \d+\.\d\d s; per frame: render \d+\.\d ms, read \d+\.\d ms, write \d+\.\d ms \(medians\))");
 
 TEST_F(CommandTest, DescribesTheEffectAsJson) {
     for (const char* context : {"", " --context general"}) {
         Result r = run(plugin() + " --describe" + context);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
-        for (const char* want : {"\"identifier\": \"org.orvane.test.ExampleEffect\"", "\"name\": \"Mask\"",
-                                 "\"name\": \"gain\"", "\"hint\": \"Multiplies the colour.\"", "\"increment\": 0.01",
-                                 "\"max\": 4", "\"options\": [", "\"Unknown Property\"", "\"parent\": \"faultGroup\"",
-                                 "\"open\": false", "\"stringMode\": \"OfxParamStringIsSingleLine\"",
-                                 "\"children\": [", "\"animates\": false"})
+        for (const char* want :
+             {"\"identifier\": \"org.orvane.test.ExampleEffect\"", "\"name\": \"Mask\"", "\"name\": \"gain\"",
+              "\"hint\": \"Multiplies the colour.\"", "\"increment\": 0.01", "\"max\": 4", "\"options\": [",
+              "\"Unknown Property\"", "\"parent\": \"faultGroup\"", "\"open\": false",
+              "\"stringMode\": \"OfxParamStringIsSingleLine\"", "\"children\": [", "\"animates\": false"})
             EXPECT_NE(r.out.find(want), std::string::npos) << want;
     }
 }
@@ -122,8 +128,12 @@ TEST_F(CommandTest, EveryFailureIsOneClearLine) {
     const std::string in = writeSequence(1, 2);
     const std::string render = plugin() + " --input " + in + " --output " + path("o.%04d.exr") + " --time 1 ";
     std::ofstream(path("text.ofx")) << "not a binary";
-    for (int f : {100, 101}) writeImageFile(formatFrame(path("late.%04d.exr"), f), hosttest::makeFrame(f, hosttest::kWidth, hosttest::kHeight));
-    for (int f : {1, 3, 4}) writeImageFile(formatFrame(path("gap.%04d.exr"), f), hosttest::makeFrame(f, hosttest::kWidth, hosttest::kHeight));
+    for (int f : {100, 101})
+        writeImageFile(formatFrame(path("late.%04d.exr"), f),
+                       hosttest::makeFrame(f, hosttest::kWidth, hosttest::kHeight));
+    for (int f : {1, 3, 4})
+        writeImageFile(formatFrame(path("gap.%04d.exr"), f),
+                       hosttest::makeFrame(f, hosttest::kWidth, hosttest::kHeight));
     writeMovie("movie.tif", 3);
     std::ofstream(path("torn.exr")) << std::ifstream(formatFrame(in, 1)).rdbuf();
     std::filesystem::resize_file(path("torn.exr"), 300);
@@ -143,7 +153,8 @@ TEST_F(CommandTest, EveryFailureIsOneClearLine) {
         {std::string("--plugin ") + NOT_AN_EFFECT + " --describe", 1, "holds no image-effect plug-in"},
         {plugin() + " --id org.nobody --describe", 1, "holds no image-effect plug-in org.nobody"},
         {render + "--set fault=1", 1, "OfxImageEffectActionRender failed: kOfxStatErrValue"},
-        {render + "--set fault=2 --set faultPlace=4 --press press", 1, "OfxActionInstanceChanged failed: kOfxStatErrMemory"},
+        {render + "--set fault=2 --set faultPlace=4 --press press", 1,
+         "OfxActionInstanceChanged failed: kOfxStatErrMemory"},
         {render + "--set nope=1", 2, "the effect has no parameter nope"},
         {render + "--set gain=9", 2, "value 9 of parameter gain is outside its range 0 to 4"},
         {render + "--set gain=much", 2, "value 'much' does not fit parameter gain"},
@@ -155,26 +166,33 @@ TEST_F(CommandTest, EveryFailureIsOneClearLine) {
         {render + "--set press=1", 2, "holds no value"},
         {render + "--window 0,0,200,10", 2, "render window 0,0,200,10 does not lie inside the frame 0,0,96,64"},
         {render + "--metal", 1, "org.orvane.test.ExampleEffect does not support Metal rendering"},
-        {plugin() + " --input " + path("none.png") + " --output " + path("o.exr") + " --time 1", 1, "no such file: " + path("none.png")},
-        {plugin() + " --input " + in + " --output " + path("o.exr") + " --frames 1-2", 2, "--output needs a frame number"},
+        {plugin() + " --input " + path("none.png") + " --output " + path("o.exr") + " --time 1", 1,
+         "no such file: " + path("none.png")},
+        {plugin() + " --input " + in + " --output " + path("o.exr") + " --frames 1-2", 2,
+         "--output needs a frame number"},
         {plugin() + " --input " + in + " --output " + path("o.xyz") + " --time 1", 2, "unknown image format '.xyz'"},
         {plugin() + " --input " + in + " --output " + path("o.exr") + " --time 9", 1,
          "frame 9 is past the end of " + in + ", which has frames 1-2"},
-        {from(path("late.%04d.exr"), "--frames 1-3"), 1, "frame 1 is before the start of " + path("late.%04d.exr") + ", which has frames 100-101"},
-        {from(path("gap.%04d.exr"), "--frames 1-4"), 1, "frame 2 is missing from " + path("gap.%04d.exr") + ", which has frames 1, 3-4"},
-        {from(path("movie.tif"), "--time 3"), 1, "frame 3 is past the end of " + path("movie.tif") + ", which has frames 0-2"},
+        {from(path("late.%04d.exr"), "--frames 1-3"), 1,
+         "frame 1 is before the start of " + path("late.%04d.exr") + ", which has frames 100-101"},
+        {from(path("gap.%04d.exr"), "--frames 1-4"), 1,
+         "frame 2 is missing from " + path("gap.%04d.exr") + ", which has frames 1, 3-4"},
+        {from(path("movie.tif"), "--time 3"), 1,
+         "frame 3 is past the end of " + path("movie.tif") + ", which has frames 0-2"},
         {from(path("movie.tif"), "--time -0.5"), 1, "time -0.5 (frame -1) is before the start of " + path("movie.tif")},
         {from(in, "--time 1e12"), 1, "time 1e+12 falls in no frame"},
         {from(path("torn.exr"), "--time 1"), 1, "cannot read " + path("torn.exr") + ": "},
         {plugin() + " --input " + in + " --output " + path("text.ofx") + "/o.exr --time 1", 1,
          "cannot create folder " + path("text.ofx") + ": Not a directory"},
-        {plugin() + " --input " + in + " --output " + path("folder.exr") + " --time 1", 1, "cannot write " + path("folder.exr") + ": Is a directory"},
+        {plugin() + " --input " + in + " --output " + path("folder.exr") + " --time 1", 1,
+         "cannot write " + path("folder.exr") + ": Is a directory"},
         {picky("org.orvane.test.ByteOnly") + " --input " + in + " --output " + path("o.exr") + " --time 1", 1,
          "org.orvane.test.ByteOnly supports no 32-bit float images"},
         {picky("org.orvane.test.Refuses") + " --input " + in + " --output " + path("o.exr") + " --time 1", 1,
          "ofxrender: frame 1: Picky refuses to render time 1\n"},
-        {picky("org.orvane.test.Refuses") + " --input " + in + " --mask " + in + " --output " + path("o.exr") + " --time 1", 2,
-         "the effect has no mask clip"},
+        {picky("org.orvane.test.Refuses") + " --input " + in + " --mask " + in + " --output " + path("o.exr") +
+             " --time 1",
+         2, "the effect has no mask clip"},
         {plugin() + " --input " + in + " --output " + path("o.exr"), 2, "give either --time T or --frames A-B"},
         {plugin() + " --describe --bogus", 2, "unknown option '--bogus'"},
         {"--describe", 2, "--plugin BUNDLE is required"},
@@ -202,10 +220,22 @@ TEST_F(CommandTest, NoFailureLeavesAFileUnderItsFinalName) {
         std::set<std::string> written;
     };
     const Case cases[] = {
-        {"", plugin() + " --input " + in + " --frames 1-3", "frame 3: cannot read " + formatFrame(in, 3), {"o.0001.exr", "o.0002.exr"}},
-        {"ulimit -f 8; ", plugin() + " --input " + clean + " --frames 1-3", "cannot write " + path("out/o.0001.exr") + ": File too large", {}},
-        {"", plugin() + " --input " + clean + " --frames 1-3 --abort-after 0", "frame 1: the render was stopped before it was complete", {}},
-        {"", picky("org.orvane.test.Refuses") + " --input " + clean + " --frames 1-3", "frame 1: Picky refuses to render time 1", {}},
+        {"",
+         plugin() + " --input " + in + " --frames 1-3",
+         "frame 3: cannot read " + formatFrame(in, 3),
+         {"o.0001.exr", "o.0002.exr"}},
+        {"ulimit -f 8; ",
+         plugin() + " --input " + clean + " --frames 1-3",
+         "cannot write " + path("out/o.0001.exr") + ": File too large",
+         {}},
+        {"",
+         plugin() + " --input " + clean + " --frames 1-3 --abort-after 0",
+         "frame 1: the render was stopped before it was complete",
+         {}},
+        {"",
+         picky("org.orvane.test.Refuses") + " --input " + clean + " --frames 1-3",
+         "frame 1: Picky refuses to render time 1",
+         {}},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(path("out"));
@@ -217,7 +247,8 @@ TEST_F(CommandTest, NoFailureLeavesAFileUnderItsFinalName) {
         EXPECT_NE(err.back().find(c.message), std::string::npos) << c.args << "\n" << r.err;
         EXPECT_EQ(err.size(), c.written.size() + 1) << "a line per frame written, then the failure\n" << r.err;
         EXPECT_EQ(listing("out"), c.written) << c.args;
-        for (const std::string& name : c.written) EXPECT_EQ(readImageFile(path("out/" + name)).height, hosttest::kBigHeight) << name;
+        for (const std::string& name : c.written)
+            EXPECT_EQ(readImageFile(path("out/" + name)).height, hosttest::kBigHeight) << name;
     }
 }
 
@@ -244,14 +275,16 @@ TEST_F(CommandTest, AnOutputNamingAnInputIsRefusedBeforeRendering) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(slurp(first), wanted);
     }
-    EXPECT_EQ(readImageFile(formatFrame(in, 2)).pixels, hosttest::makeFrame(2, hosttest::kWidth, hosttest::kHeight).pixels);
+    EXPECT_EQ(readImageFile(formatFrame(in, 2)).pixels,
+              hosttest::makeFrame(2, hosttest::kWidth, hosttest::kHeight).pixels);
     EXPECT_EQ(listing("").size(), 7u) << "no output made";  // in 1-2, linked, pointer, mask, stdout, stderr
 }
 
 TEST_F(CommandTest, AnInterruptedRenderStopsWithoutAHalfWrittenFile) {
     writeImageFile(path("still.exr"), hosttest::makeFrame(1, hosttest::kWidth, hosttest::kBigHeight));
-    const std::vector<std::string> args = {OFXRENDER, "--plugin", hosttest::kBundle, "--input", path("still.exr"),
-                                           "--output", path("out/o.%05d.exr"), "--frames", "1-20000"};
+    const std::vector<std::string> args = {OFXRENDER,         "--plugin", hosttest::kBundle,      "--input",
+                                           path("still.exr"), "--output", path("out/o.%05d.exr"), "--frames",
+                                           "1-20000"};
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -276,7 +309,8 @@ TEST_F(CommandTest, AnInterruptedRenderStopsWithoutAHalfWrittenFile) {
     EXPECT_NE(err.back().find("interrupted"), std::string::npos) << err.back();
     const std::set<std::string> written = listing("out");
     EXPECT_LT(written.size(), 20000u);
-    EXPECT_EQ(written.size(), lines(slurp(path("stdout"))).size()) << "every file listed, and nothing else in the folder";
+    EXPECT_EQ(written.size(), lines(slurp(path("stdout"))).size())
+        << "every file listed, and nothing else in the folder";
     for (const std::string& name : written) {
         EXPECT_EQ(name.rfind("o.", 0), 0u) << name;
         EXPECT_EQ(readImageFile(path("out/" + name)).height, hosttest::kBigHeight) << name;
@@ -289,8 +323,10 @@ TEST_F(CommandTest, StrictReportsWhatThePluginGotWrong) {
     Result quiet = run(args);
     Result strict = run(args + " --strict");
     EXPECT_EQ(quiet.err.find("strict"), std::string::npos) << quiet.err;
-    EXPECT_NE(strict.err.find("ofxrender: strict: propGetInt(\"OfxExampleMissingProperty\") on the effect instance: kOfxStatErrUnknown"),
-              std::string::npos)
+    EXPECT_NE(
+        strict.err.find(
+            "ofxrender: strict: propGetInt(\"OfxExampleMissingProperty\") on the effect instance: kOfxStatErrUnknown"),
+        std::string::npos)
         << strict.err;
     EXPECT_NE(strict.err.find("failed: kOfxStatErrMissingHostFeature"), std::string::npos) << strict.err;
 }

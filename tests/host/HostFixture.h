@@ -16,12 +16,14 @@ namespace hosttest {
 
 inline const char* kBundle = EXAMPLE_BUNDLE;
 inline constexpr int kWidth = 96;
-inline constexpr int kHeight = 64;  // 96 x 64 = 6144 pixels: one band per 4096, so at most one band
+inline constexpr int kHeight = 64;      // 96 x 64 = 6144 pixels: one band per 4096, so at most one band
 inline constexpr int kBigHeight = 256;  // 96 x 256: six bands' worth of pixels
 
 // The value of channel c at pixel (x, y) of frame f, in the OFX orientation.
 inline float sourceValue(int x, int y, int f, int c) {
-    return c == 3 ? 1.0f : 0.001f * static_cast<float>(x + 3 * y) + 0.1f * static_cast<float>(f) + 0.01f * static_cast<float>(c);
+    return c == 3
+               ? 1.0f
+               : 0.001f * static_cast<float>(x + 3 * y) + 0.1f * static_cast<float>(f) + 0.01f * static_cast<float>(c);
 }
 
 inline ofxhost::FloatImage makeFrame(int f, int w, int h) {
@@ -37,9 +39,7 @@ inline ofxhost::FloatImage makeFrame(int f, int w, int h) {
 
 class ScratchDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = makeScratchDir("host-test");
-    }
+    void SetUp() override { dir_ = makeScratchDir("host-test"); }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
@@ -47,7 +47,8 @@ protected:
     // Frames first..last of a sequence in.%04d.exr, leaving out `gap` (none when outside).
     std::string writeSequence(int first, int last, int gap = -1000, int h = kHeight) {
         for (int f = first; f <= last; ++f)
-            if (f != gap) ofxhost::writeImageFile(ofxhost::formatFrame(path("in.%04d.exr"), f), makeFrame(f, kWidth, h));
+            if (f != gap)
+                ofxhost::writeImageFile(ofxhost::formatFrame(path("in.%04d.exr"), f), makeFrame(f, kWidth, h));
         return path("in.%04d.exr");
     }
 

@@ -65,4 +65,6 @@ static OfxPlugin plugins[] = {
 };
 
 __attribute__((visibility("default"))) int OfxGetNumberOfPlugins(void) { return 2; }
-__attribute__((visibility("default"))) OfxPlugin* OfxGetPlugin(int nth) { return nth >= 0 && nth < 2 ? &plugins[nth] : 0; }
+__attribute__((visibility("default"))) OfxPlugin* OfxGetPlugin(int nth) {
+    return nth >= 0 && nth < 2 ? &plugins[nth] : 0;
+}

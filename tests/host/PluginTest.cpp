@@ -145,7 +145,8 @@ TEST_F(PluginTest, EditsReachInstanceChangedWithTheirReason) {
     // The button appends "+" to the note: the host keeps that value and reports it back.
     EXPECT_EQ(inst.param("note").current().text, "note+");
     std::vector<std::string> seen;
-    for (const ChangeRecord& r : inst.changes()) seen.push_back(r.name + " " + r.reason + " " + std::to_string(int(r.time)));
+    for (const ChangeRecord& r : inst.changes())
+        seen.push_back(r.name + " " + r.reason + " " + std::to_string(int(r.time)));
     EXPECT_EQ(seen, (std::vector<std::string>{"gain OfxChangeUserEdited 1", "press OfxChangeUserEdited 2",
                                               "note OfxChangePluginEdited 2"}));
 }

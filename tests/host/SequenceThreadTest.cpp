@@ -15,8 +15,9 @@ namespace {
 class SequenceThreadTest : public hosttest::ScratchDir {
 protected:
     int render(std::vector<std::string> args, std::string* out = nullptr) {
-        const std::vector<std::string> common = {"--plugin", hosttest::kBundle, "--input", input_, "--mask", mask_,
-                                                 "--threads", "4", "--set", "gain=2", "--key", "gain@8=3"};
+        const std::vector<std::string> common = {"--plugin", hosttest::kBundle, "--input", input_,  "--mask",
+                                                 mask_,      "--threads",       "4",       "--set", "gain=2",
+                                                 "--key",    "gain@8=3"};
         args.insert(args.begin(), common.begin(), common.end());
         std::ostringstream o, e;
         const int status = runOfxRender(args, o, e);
@@ -38,7 +39,8 @@ TEST_F(SequenceThreadTest, ASequenceEqualsItsFramesRenderedOneByOne) {
     EXPECT_EQ(listed, want) << "written in frame order";
     for (int f = 1; f <= 8; ++f) {
         render({"--output", path("one.exr"), "--time", std::to_string(f)});
-        EXPECT_EQ(readImageFile(formatFrame(path("seq.%04d.exr"), f)).pixels, readImageFile(path("one.exr")).pixels) << f;
+        EXPECT_EQ(readImageFile(formatFrame(path("seq.%04d.exr"), f)).pixels, readImageFile(path("one.exr")).pixels)
+            << f;
     }
 }
 

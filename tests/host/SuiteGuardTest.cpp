@@ -22,7 +22,9 @@ using namespace ofxhost;
 namespace {
 
 bool always(std::size_t) { return true; }
-bool frameSized(std::size_t n) { return n >= static_cast<size_t>(hosttest::kWidth) * hosttest::kHeight * 4 * sizeof(float); }
+bool frameSized(std::size_t n) {
+    return n >= static_cast<size_t>(hosttest::kWidth) * hosttest::kHeight * 4 * sizeof(float);
+}
 
 // Every allocation (or those `hook` picks) fails while the call runs.
 template <typename T>
@@ -72,7 +74,8 @@ TEST(SuiteGuard, EveryFunctionThatNeedsMemoryAnswersErrMemory) {
         {"propSetStringN", [&] { return props.propSetStringN(ps, "Text", 3, many); }},
         {"paramSetValue", [&] { return params.paramSetValue(ph, kLongText); }},
         {"paramSetValueAtTime", [&] { return params.paramSetValueAtTime(ph, 2.0, kLongText); }},
-        {"paramGetValue", [&] {
+        {"paramGetValue",
+         [&] {
              char* out = nullptr;
              return params.paramGetValue(ph, &out);
          }},
@@ -108,8 +111,9 @@ TEST_F(ImageWithoutMemory, ClipGetImageAnswersErrMemoryAndSaysWhy) {
         OfxPropertySetHandle image = nullptr;
         ASSERT_EQ(effects.clipGetImage(clip, 1.0, nullptr, &image), kOfxStatOK) << "the frame is read ahead";
         ASSERT_EQ(effects.clipReleaseImage(image), kOfxStatOK);
-        EXPECT_EQ(withoutMemory<OfxStatus>([&] { return effects.clipGetImage(clip, 1.0, nullptr, &image); }, frameSized),
-                  kOfxStatErrMemory);
+        EXPECT_EQ(
+            withoutMemory<OfxStatus>([&] { return effects.clipGetImage(clip, 1.0, nullptr, &image); }, frameSized),
+            kOfxStatErrMemory);
         EXPECT_EQ(image, nullptr);
         if (metal) {
             EXPECT_NE(err.str().find("the Metal driver cannot hold an image"), std::string::npos) << err.str();

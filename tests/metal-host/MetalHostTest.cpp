@@ -25,35 +25,31 @@ constexpr int kLooks = 24;
 // Eight noise frames and a mask, written once per test into a folder of its own.
 class Footage {
 public:
-    Footage() : m_dir(std::filesystem::temp_directory_path() / ("molvy-metal-host-" + std::to_string(::getpid())))
-    {
-        std::filesystem::create_directories(m_dir);
+    Footage() : dir_(std::filesystem::temp_directory_path() / ("molvy-metal-host-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(dir_);
         for (int f = 1; f <= 8; ++f) write("in." + number(f) + ".exr", 40u + unsigned(f));
         write("mask.0001.exr", 9u);
     }
-    ~Footage()
-    {
+    ~Footage() {
         std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
+        std::filesystem::remove_all(dir_, ec);
     }
-    std::string pattern(const char* name) const { return (m_dir / name).string(); }
+    std::string pattern(const char* name) const { return (dir_ / name).string(); }
 
 private:
-    static std::string number(int f)
-    {
+    static std::string number(int f) {
         char text[8];
         std::snprintf(text, sizeof text, "%04d", f);
         return text;
     }
-    void write(const std::string& name, unsigned seed) const
-    {
+    void write(const std::string& name, unsigned seed) const {
         FloatImage img;
         img.width = kWidth;
         img.height = kHeight;
         img.pixels = makeNoiseFrame(kWidth, kHeight, seed);
-        writeImageFile((m_dir / name).string(), img);
+        writeImageFile((dir_ / name).string(), img);
     }
-    std::filesystem::path m_dir;
+    std::filesystem::path dir_;
 };
 
 struct Render {
@@ -62,8 +58,7 @@ struct Render {
     Rect window;
 };
 
-FloatImage renderLook(const Footage& footage, const Render& r, bool metal, std::string* messages)
-{
+FloatImage renderLook(const Footage& footage, const Render& r, bool metal, std::string* messages) {
     std::ostringstream err;
     HostOptions o;
     o.threads = 3;
@@ -82,8 +77,7 @@ FloatImage renderLook(const Footage& footage, const Render& r, bool metal, std::
     return inst.output();
 }
 
-void expectSamePicture(const Footage& footage, const Render& cpuRender, const Render& metalRender)
-{
+void expectSamePicture(const Footage& footage, const Render& cpuRender, const Render& metalRender) {
     std::string cpuMessages, metalMessages;
     const FloatImage cpu = renderLook(footage, cpuRender, false, &cpuMessages);
     const FloatImage metal = renderLook(footage, metalRender, true, &metalMessages);
@@ -94,8 +88,7 @@ void expectSamePicture(const Footage& footage, const Render& cpuRender, const Re
 
 class EveryLook : public ::testing::TestWithParam<int> {};
 
-TEST_P(EveryLook, MetalRenderIsTheCpuPicture)
-{
+TEST_P(EveryLook, MetalRenderIsTheCpuPicture) {
     Footage footage;
     const Rect frame{0, 0, kWidth, kHeight};
     expectSamePicture(footage, {GetParam(), false, frame}, {GetParam(), false, frame});
@@ -103,15 +96,13 @@ TEST_P(EveryLook, MetalRenderIsTheCpuPicture)
 
 INSTANTIATE_TEST_SUITE_P(Looks, EveryLook, ::testing::Range(1, kLooks + 1));
 
-TEST(MetalThroughTheHost, WithAMaskTheMaskBlendMatches)
-{
+TEST(MetalThroughTheHost, WithAMaskTheMaskBlendMatches) {
     Footage footage;
     const Rect frame{0, 0, kWidth, kHeight};
     expectSamePicture(footage, {3, true, frame}, {3, true, frame});
 }
 
-TEST(MetalThroughTheHost, TheWholeFrameIsWrittenWhateverTheWindow)
-{
+TEST(MetalThroughTheHost, TheWholeFrameIsWrittenWhateverTheWindow) {
     Footage footage;
     expectSamePicture(footage, {5, false, Rect{0, 0, kWidth, kHeight}}, {5, false, Rect{3, 4, 20, 9}});
 }

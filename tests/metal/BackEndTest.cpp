@@ -12,14 +12,12 @@
 
 namespace {
 
-TEST(BundleLookup, ResourcesFolderOfTheBundleThatHoldsTheCode)
-{
+TEST(BundleLookup, ResourcesFolderOfTheBundleThatHoldsTheCode) {
     const std::string path = bundleResourcePath("OrvaneMolvy.metallib").UTF8String();
     EXPECT_NE(path.find("/bundle-lib/Contents/Resources/OrvaneMolvy.metallib"), std::string::npos) << path;
 }
 
-TEST(PipelineCache, TwoFirstRendersOnANewQueueBuildOnceFromTheBundleLibrary)
-{
+TEST(PipelineCache, TwoFirstRendersOnANewQueueBuildOnceFromTheBundleLibrary) {
     Driver driver;
     Frame mask;
     const RenderInputs in = inputsFor(edgeCase("Everything"), 0, &mask);
@@ -45,8 +43,7 @@ TEST(PipelineCache, TwoFirstRendersOnANewQueueBuildOnceFromTheBundleLibrary)
     EXPECT_LE(compareFrames(second.output(), cpu, kTolerance).shareBeyond, kMaxShareDecidedByRounding);
 }
 
-TEST(PipelineCache, ASecondQueueBuildsItsOwnPipelinesAndSharesTheAtlas)
-{
+TEST(PipelineCache, ASecondQueueBuildsItsOwnPipelinesAndSharesTheAtlas) {
     Driver driver;
     Frame mask;
     const RenderInputs in = inputsFor(edgeCase("WordsAndAtlasPack"), 0, &mask);
@@ -64,8 +61,7 @@ TEST(PipelineCache, ASecondQueueBuildsItsOwnPipelinesAndSharesTheAtlas)
     EXPECT_EQ(onFirstAgain, onFirst);
 }
 
-TEST(PipelineCache, EveryDeviceGetsItsOwnAtlas)
-{
+TEST(PipelineCache, EveryDeviceGetsItsOwnAtlas) {
     Driver one, two;
     Frame mask;
     const RenderInputs in = inputsFor(edgeCase("Plain"), 0, &mask);
@@ -80,31 +76,28 @@ TEST(PipelineCache, EveryDeviceGetsItsOwnAtlas)
 // follows on the queue waits.
 class QueueGate {
 public:
-    explicit QueueGate(mtl::CommandQueue* queue)
-    {
+    explicit QueueGate(mtl::CommandQueue* queue) {
         mtl::CommandBuffer* blocker = queue->commandBuffer();
         blocker->addCompletedHandler([this](mtl::CommandBuffer*) {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_cv.wait(lock, [this] { return m_open; });
+            std::unique_lock<std::mutex> lock(mutex_);
+            cv_.wait(lock, [this] { return open_; });
         });
         blocker->commit();
     }
     ~QueueGate() { open(); }
-    void open()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_cv.notify_all();
+    void open() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+        cv_.notify_all();
     }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_open = false;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool open_ = false;
 };
 
-TEST(ScratchBuffers, HeldUntilTheCommandBufferHasCompletedThenReleased)
-{
+TEST(ScratchBuffers, HeldUntilTheCommandBufferHasCompletedThenReleased) {
     Driver driver;
     Frame mask;
     const RenderInputs in = inputsFor(edgeCase("Everything"), 0, &mask);
@@ -126,8 +119,7 @@ TEST(ScratchBuffers, HeldUntilTheCommandBufferHasCompletedThenReleased)
     EXPECT_LE(compareFrames(render.output(), renderCpu(in), kTolerance).shareBeyond, kMaxShareDecidedByRounding);
 }
 
-TEST(ScratchBuffers, OnlyTheGridWhenEveryOptionalPassIsOff)
-{
+TEST(ScratchBuffers, OnlyTheGridWhenEveryOptionalPassIsOff) {
     Driver driver;
     Frame mask;
     const RenderInputs in = inputsFor(edgeCase("MaskFlagWithoutImage"), 0, &mask);
@@ -140,8 +132,7 @@ TEST(ScratchBuffers, OnlyTheGridWhenEveryOptionalPassIsOff)
     EXPECT_EQ(driver.device()->counters().liveBuffers.load(), before + 1);
 }
 
-TEST(ScratchBuffers, ManyRendersWithoutWaitingLeaveNothingBehind)
-{
+TEST(ScratchBuffers, ManyRendersWithoutWaitingLeaveNothingBehind) {
     Driver driver;
     Frame mask;
     const RenderInputs in = inputsFor(edgeCase("Everything"), 3, &mask);
@@ -154,8 +145,7 @@ TEST(ScratchBuffers, ManyRendersWithoutWaitingLeaveNothingBehind)
     EXPECT_EQ(driver.device()->counters().liveBuffers.load(), before);
 }
 
-TEST(EmptyFrame, NothingEncodedAndNothingWritten)
-{
+TEST(EmptyFrame, NothingEncodedAndNothingWritten) {
     Driver driver;
     Frame mask;
     RenderInputs in = inputsFor(edgeCase("Plain"), 0, &mask);

@@ -5,8 +5,7 @@
 
 namespace {
 
-TEST(LibraryWithoutAKernel, EveryRenderSaysSoAndLeavesTheDestinationAsDelivered)
-{
+TEST(LibraryWithoutAKernel, EveryRenderSaysSoAndLeavesTheDestinationAsDelivered) {
     Driver driver;
     Frame mask;
     const RenderInputs in = inputsFor(edgeCase("Plain"), 0, &mask);

@@ -15,16 +15,14 @@ namespace {
 struct DeviceAndQueue {
     mtl::Device* device = mtl::createDevice(2);
     mtl::CommandQueue* queue = device->newCommandQueue();
-    ~DeviceAndQueue()
-    {
+    ~DeviceAndQueue() {
         queue->release();
         device->release();
     }
 };
 
 // With fast math off, as the back end compiles, so that NaN keeps its meaning.
-mtl::Library* compile(mtl::Device* device, const char* text, ns::Error* error)
-{
+mtl::Library* compile(mtl::Device* device, const char* text, ns::Error* error) {
     mtl::CompileOptions* options = mtl::CompileOptions::create();
     options->setFastMathEnabled(false);
     mtl::Library* library = device->newLibraryWithSource(ns::String::stringWithUTF8String(text), options, error);
@@ -32,8 +30,7 @@ mtl::Library* compile(mtl::Device* device, const char* text, ns::Error* error)
     return library;
 }
 
-TEST(KernelText, ErrorsComeBackAsTheErrorsDescription)
-{
+TEST(KernelText, ErrorsComeBackAsTheErrorsDescription) {
     struct Case {
         const char* text;
         const char* described;
@@ -67,8 +64,7 @@ kernel void Positions(device uint* out [[buffer(0)]], constant uint& width [[buf
 }
 )";
 
-TEST(Dispatch, ThreadPositionsCoverTheGridAndHandlersRunAfterTheWork)
-{
+TEST(Dispatch, ThreadPositionsCoverTheGridAndHandlersRunAfterTheWork) {
     DeviceAndQueue d;
     ns::Error error;
     mtl::Library* library = compile(d.device, kPositions, &error);
@@ -122,10 +118,10 @@ kernel void MathMode(device const float* in [[buffer(0)]], device float* out [[b
 )";
 
 // out[0..1] of kMathMode run once on (in0, in1), compiled with these options (null: none given).
-std::vector<float> runMathMode(DeviceAndQueue& d, mtl::CompileOptions* options, float in0, float in1)
-{
+std::vector<float> runMathMode(DeviceAndQueue& d, mtl::CompileOptions* options, float in0, float in1) {
     ns::Error error;
-    mtl::Library* library = d.device->newLibraryWithSource(ns::String::stringWithUTF8String(kMathMode), options, &error);
+    mtl::Library* library =
+        d.device->newLibraryWithSource(ns::String::stringWithUTF8String(kMathMode), options, &error);
     EXPECT_NE(library, nullptr) << error.localizedDescription().UTF8String();
     if (!library) return {};
     mtl::Function* function = library->newFunctionWithName(ns::String::stringWithUTF8String("MathMode"));
@@ -152,8 +148,7 @@ std::vector<float> runMathMode(DeviceAndQueue& d, mtl::CompileOptions* options, 
     return values;
 }
 
-TEST(KernelText, CompiledWithFastMathUnlessTheOptionsTurnItOff)
-{
+TEST(KernelText, CompiledWithFastMathUnlessTheOptionsTurnItOff) {
     mtl::CompileOptions* fresh = mtl::CompileOptions::create();
     EXPECT_TRUE(fresh->fastMathEnabled());
     mtl::CompileOptions* safe = mtl::CompileOptions::create();
@@ -167,8 +162,8 @@ TEST(KernelText, CompiledWithFastMathUnlessTheOptionsTurnItOff)
         mtl::CompileOptions* options;
         bool fast;
     };
-    for (const Case& c : {Case{"fresh options", fresh, true}, Case{"no options", nullptr, true},
-                          Case{"fast math off", safe, false}}) {
+    for (const Case& c :
+         {Case{"fresh options", fresh, true}, Case{"no options", nullptr, true}, Case{"fast math off", safe, false}}) {
         const std::vector<float> out = runMathMode(d, c.options, 1.5f, nan);
         ASSERT_EQ(out.size(), 2u) << c.name;
         if (c.fast) {
@@ -185,8 +180,7 @@ TEST(KernelText, CompiledWithFastMathUnlessTheOptionsTurnItOff)
     safe->release();
 }
 
-TEST(Buffers, PrivateStorageIsNotMappedAndEveryBufferIsCounted)
-{
+TEST(Buffers, PrivateStorageIsNotMappedAndEveryBufferIsCounted) {
     DeviceAndQueue d;
     mtl::Buffer* shared = d.device->newBufferWithLength(16, mtl::ResourceStorageModeShared);
     mtl::Buffer* gpuOnly = d.device->newBufferWithLength(16, mtl::ResourceStorageModePrivate);
@@ -199,8 +193,7 @@ TEST(Buffers, PrivateStorageIsNotMappedAndEveryBufferIsCounted)
     EXPECT_EQ(d.device->counters().liveBuffers.load(), 0);
 }
 
-TEST(CommandBuffers, CountedUntilCompletedOrUntilTheirQueueGoes)
-{
+TEST(CommandBuffers, CountedUntilCompletedOrUntilTheirQueueGoes) {
     mtl::Device* device = mtl::createDevice(1);
     mtl::CommandQueue* queue = device->newCommandQueue();
     const std::atomic<long>& live = device->counters().liveCommandBuffers;
@@ -215,8 +208,7 @@ TEST(CommandBuffers, CountedUntilCompletedOrUntilTheirQueueGoes)
     device->release();
 }
 
-TEST(FoundationPaths, ComponentsAsFoundationCountsThem)
-{
+TEST(FoundationPaths, ComponentsAsFoundationCountsThem) {
     const ns::String exe = ns::String::stringWithUTF8String("/b/X.ofx.bundle/Contents/Linux-x86-64/X.ofx");
     EXPECT_STREQ(exe.stringByDeletingLastPathComponent().UTF8String(), "/b/X.ofx.bundle/Contents/Linux-x86-64");
     EXPECT_STREQ(ns::String::stringWithUTF8String("/b/c/").stringByDeletingLastPathComponent().UTF8String(), "/b");

@@ -27,29 +27,63 @@ struct Hostile {
 
 const Hostile kHostile[] = {
     {"CellIntMax", [](MolvyParams& p) { p.cell = INT_MAX; }, Outcome::CpuPicture},
-    {"CellIntMaxWithGlowAndSort", [](MolvyParams& p) { p.cell = INT_MAX; p.glowIntensity = 0.5f; p.pixelSort = 1; },
+    {"CellIntMaxWithGlowAndSort",
+     [](MolvyParams& p) {
+         p.cell = INT_MAX;
+         p.glowIntensity = 0.5f;
+         p.pixelSort = 1;
+     },
      Outcome::CpuPicture},
     {"CellIntMin", [](MolvyParams& p) { p.cell = INT_MIN; }, Outcome::CpuPicture},
     {"EveryFloatNaN", setFloatFieldsNan, Outcome::CpuPicture},
-    {"InfiniteGlow", [](MolvyParams& p) { p.glowIntensity = kInf; p.glowRadius = kInf; p.glowThreshold = -kInf; },
+    {"InfiniteGlow",
+     [](MolvyParams& p) {
+         p.glowIntensity = kInf;
+         p.glowRadius = kInf;
+         p.glowThreshold = -kInf;
+     },
      Outcome::CpuPicture},
     {"NegativeSortAndLevels",
-     [](MolvyParams& p) { p.pixelSort = INT_MIN; p.psLength = INT_MIN; p.psThreshold = kNaN; p.nlevels = INT_MIN; },
+     [](MolvyParams& p) {
+         p.pixelSort = INT_MIN;
+         p.psLength = INT_MIN;
+         p.psThreshold = kNaN;
+         p.nlevels = INT_MIN;
+     },
      Outcome::CpuPicture},
-    {"EchoAndMaskFlagsNegative", [](MolvyParams& p) { p.echoCount = INT_MIN; p.hasMask = -1; }, Outcome::CpuPicture},
+    {"EchoAndMaskFlagsNegative",
+     [](MolvyParams& p) {
+         p.echoCount = INT_MIN;
+         p.hasMask = -1;
+     },
+     Outcome::CpuPicture},
     {"WidthNegative", [](MolvyParams& p) { p.width = -7; }, Outcome::Untouched},
     {"HeightIntMin", [](MolvyParams& p) { p.height = INT_MIN; }, Outcome::Untouched},
-    {"BothIntMin", [](MolvyParams& p) { p.width = INT_MIN; p.height = INT_MIN; }, Outcome::Untouched},
-    {"PixelsBeyondIntIndexing", [](MolvyParams& p) { p.width = 1 << 16; p.height = 1 << 13; }, Outcome::Untouched},
-    {"PixelCountOverflowsInt", [](MolvyParams& p) { p.width = INT_MAX; p.height = INT_MAX; }, Outcome::Untouched},
+    {"BothIntMin",
+     [](MolvyParams& p) {
+         p.width = INT_MIN;
+         p.height = INT_MIN;
+     },
+     Outcome::Untouched},
+    {"PixelsBeyondIntIndexing",
+     [](MolvyParams& p) {
+         p.width = 1 << 16;
+         p.height = 1 << 13;
+     },
+     Outcome::Untouched},
+    {"PixelCountOverflowsInt",
+     [](MolvyParams& p) {
+         p.width = INT_MAX;
+         p.height = INT_MAX;
+     },
+     Outcome::Untouched},
 };
 
 void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
 
 class HostileRecord : public ::testing::TestWithParam<Hostile> {};
 
-TEST_P(HostileRecord, RendersTheCpuPictureOrLeavesTheDestination)
-{
+TEST_P(HostileRecord, RendersTheCpuPictureOrLeavesTheDestination) {
     const Hostile& h = GetParam();
     // The images are 23 x 17 whatever the record says, as a host's would be.
     const int w = 23, hgt = 17;

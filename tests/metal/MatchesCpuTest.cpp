@@ -11,8 +11,7 @@ namespace {
 
 class MatchesCpu : public ::testing::TestWithParam<std::tuple<EdgeCase, int>> {};
 
-TEST_P(MatchesCpu, EveryPixelOfTheFrameUpToRounding)
-{
+TEST_P(MatchesCpu, EveryPixelOfTheFrameUpToRounding) {
     const EdgeCase& c = std::get<0>(GetParam());
     Frame mask;
     const RenderInputs in = inputsFor(c, std::get<1>(GetParam()), &mask);
@@ -29,14 +28,15 @@ TEST_P(MatchesCpu, EveryPixelOfTheFrameUpToRounding)
     for (std::size_t i = n; i < n + guard; ++i) ASSERT_EQ(metal[i], -777.0f) << "float " << i << " past the frame";
 }
 
-std::string caseName(const ::testing::TestParamInfo<MatchesCpu::ParamType>& info)
-{
-    static const char* const kStyles[] = {"ClassicGrid", "WordStream", "Mosaic", "ScanLines",
-                                          "Hologram", "SpectralCrt", "ParticleField"};
+std::string caseName(const ::testing::TestParamInfo<MatchesCpu::ParamType>& info) {
+    static const char* const kStyles[] = {"ClassicGrid", "WordStream",  "Mosaic",       "ScanLines",
+                                          "Hologram",    "SpectralCrt", "ParticleField"};
     return std::string(std::get<0>(info.param).name) + "_" + kStyles[std::get<1>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeRecords, MatchesCpu,
-                         ::testing::Combine(::testing::ValuesIn(kEdgeCases, kEdgeCases + kEdgeCaseCount), ::testing::Range(0, 7)), caseName);
+                         ::testing::Combine(::testing::ValuesIn(kEdgeCases, kEdgeCases + kEdgeCaseCount),
+                                            ::testing::Range(0, 7)),
+                         caseName);
 
 }  // namespace

@@ -16,8 +16,7 @@
 
 namespace {
 
-const std::vector<int32_t>& threeWords()
-{
+const std::vector<int32_t>& threeWords() {
     // ORV, MOLVY, 42: letter counts then text codes, empty slots zero.
     static const std::vector<int32_t> block = [] {
         std::vector<int32_t> b(128, 0);
@@ -35,8 +34,7 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
 // NaN, +inf and -inf in a sparse pattern of channels, different in every channel.
-void sprinkleNonFinite(Frame& f)
-{
+void sprinkleNonFinite(Frame& f) {
     for (std::size_t i = 0; i < f.size(); ++i) {
         if (i % 29 == 3) f[i] = kNaN;
         if (i % 31 == 5) f[i] = kInf;
@@ -49,8 +47,7 @@ void makeNan(int32_t&) {}
 
 }  // namespace
 
-void setFloatFieldsNan(MolvyParams& p)
-{
+void setFloatFieldsNan(MolvyParams& p) {
 #define MOLVY_NAN_FIELD(name, type) makeNan(p.name);
     MOLVY_RECORD_FIELDS(MOLVY_NAN_FIELD)
 #undef MOLVY_NAN_FIELD
@@ -78,15 +75,13 @@ const EdgeCase kEdgeCases[] = {
 
 const int kEdgeCaseCount = int(sizeof kEdgeCases / sizeof kEdgeCases[0]);
 
-const EdgeCase& edgeCase(const std::string& name)
-{
+const EdgeCase& edgeCase(const std::string& name) {
     for (int i = 0; i < kEdgeCaseCount; ++i)
         if (name == kEdgeCases[i].name) return kEdgeCases[i];
     throw std::invalid_argument("no edge case " + name);
 }
 
-RenderInputs inputsFor(const EdgeCase& c, int style, Frame* mask)
-{
+RenderInputs inputsFor(const EdgeCase& c, int style, Frame* mask) {
     RenderInputs in;
     in.p = makeTestRecord(c.width, c.height);
     MolvyParams& p = in.p;
@@ -133,64 +128,57 @@ RenderInputs inputsFor(const EdgeCase& c, int style, Frame* mask)
     return in;
 }
 
-Driver::Driver(unsigned workers) : m_device(mtl::createDevice(workers)) { newQueue(); }
+Driver::Driver(unsigned workers) : device_(mtl::createDevice(workers)) { newQueue(); }
 
-Driver::~Driver()
-{
+Driver::~Driver() {
     waitForAll();
-    for (mtl::CommandQueue* q : m_queues) q->release();
-    m_device->release();
+    for (mtl::CommandQueue* q : queues_) q->release();
+    device_->release();
 }
 
-mtl::CommandQueue* Driver::newQueue()
-{
-    m_queues.push_back(m_device->newCommandQueue());
-    return m_queues.back();
+mtl::CommandQueue* Driver::newQueue() {
+    queues_.push_back(device_->newCommandQueue());
+    return queues_.back();
 }
 
-void Driver::waitForAll()
-{
-    for (mtl::CommandQueue* q : m_queues) q->waitUntilIdle();
+void Driver::waitForAll() {
+    for (mtl::CommandQueue* q : queues_) q->waitUntilIdle();
 }
 
-DriverImage::DriverImage(mtl::Device* device, const Frame& pixels)
-{
-    m_buffer = device->newBufferWithLength(pixels.size() * sizeof(float), mtl::ResourceStorageModeShared);
-    std::copy(pixels.begin(), pixels.end(), static_cast<float*>(m_buffer->contents()));
+DriverImage::DriverImage(mtl::Device* device, const Frame& pixels) {
+    buffer_ = device->newBufferWithLength(pixels.size() * sizeof(float), mtl::ResourceStorageModeShared);
+    std::copy(pixels.begin(), pixels.end(), static_cast<float*>(buffer_->contents()));
 }
 
-DriverImage::~DriverImage() { m_buffer->release(); }
+DriverImage::~DriverImage() { buffer_->release(); }
 
-const float* DriverImage::data() const { return static_cast<const float*>(m_buffer->contents()); }
+const float* DriverImage::data() const { return static_cast<const float*>(buffer_->contents()); }
 
 Frame DriverImage::pixels(std::size_t count) const { return Frame(data(), data() + count); }
 
-MetalRender::MetalRender(Driver& driver, const RenderInputs& in, const Frame& initial) : m_in(in), m_size(initial.size())
-{
+MetalRender::MetalRender(Driver& driver, const RenderInputs& in, const Frame& initial)
+    : in_(in), size_(initial.size()) {
     for (const Frame& f : in.frames) {
-        m_frames.push_back(std::make_unique<DriverImage>(driver.device(), f));
-        m_handles.push_back(m_frames.back()->handle());
+        frames_.push_back(std::make_unique<DriverImage>(driver.device(), f));
+        handles_.push_back(frames_.back()->handle());
     }
-    if (in.mask) m_mask = std::make_unique<DriverImage>(driver.device(), *in.mask);
-    m_dst = std::make_unique<DriverImage>(driver.device(), initial);
+    if (in.mask) mask_ = std::make_unique<DriverImage>(driver.device(), *in.mask);
+    dst_ = std::make_unique<DriverImage>(driver.device(), initial);
 }
 
-void MetalRender::run(mtl::CommandQueue* queue) const
-{
-    RunMetalKernel(queue, m_in.p, m_handles.data(), int32_t(m_handles.size()), m_mask ? m_mask->handle() : nullptr,
-                   m_in.words ? m_in.words->data() : nullptr, m_dst->handle());
+void MetalRender::run(mtl::CommandQueue* queue) const {
+    RunMetalKernel(queue, in_.p, handles_.data(), int32_t(handles_.size()), mask_ ? mask_->handle() : nullptr,
+                   in_.words ? in_.words->data() : nullptr, dst_->handle());
 }
 
-Frame renderMetal(Driver& driver, mtl::CommandQueue* queue, const RenderInputs& in, const Frame& initial)
-{
+Frame renderMetal(Driver& driver, mtl::CommandQueue* queue, const RenderInputs& in, const Frame& initial) {
     MetalRender render(driver, in, initial);
     render.run(queue);
     queue->waitUntilIdle();
     return render.output();
 }
 
-Frame renderCpu(const RenderInputs& in)
-{
+Frame renderCpu(const RenderInputs& in) {
     const MolvyParams& p = in.p;
     const std::size_t n = std::size_t(p.width) * std::size_t(p.height) * 4;
     const int e = std::min(std::max(p.echoCount, 1), int(in.frames.size()));
@@ -209,8 +197,7 @@ Frame renderCpu(const RenderInputs& in)
     return out;
 }
 
-Comparison compareFrames(const Frame& metal, const Frame& cpu, float tolerance)
-{
+Comparison compareFrames(const Frame& metal, const Frame& cpu, float tolerance) {
     Comparison c;
     std::size_t beyond = 0;
     for (std::size_t i = 0; i < cpu.size(); i += 4) {

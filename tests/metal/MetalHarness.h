@@ -58,14 +58,14 @@ public:
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
 
-    mtl::Device* device() const { return m_device; }
-    mtl::CommandQueue* queue() const { return m_queues.front(); }
+    mtl::Device* device() const { return device_; }
+    mtl::CommandQueue* queue() const { return queues_.front(); }
     mtl::CommandQueue* newQueue();
     void waitForAll();
 
 private:
-    mtl::Device* m_device;
-    std::vector<mtl::CommandQueue*> m_queues;
+    mtl::Device* device_;
+    std::vector<mtl::CommandQueue*> queues_;
 };
 
 // An image as the host hands it over on a Metal render: a shared-storage driver buffer.
@@ -77,12 +77,12 @@ public:
     DriverImage& operator=(const DriverImage&) = delete;
 
     // The pixel data handle of the image: the buffer object itself.
-    float* handle() const { return reinterpret_cast<float*>(m_buffer); }
+    float* handle() const { return reinterpret_cast<float*>(buffer_); }
     Frame pixels(std::size_t count) const;
     const float* data() const;
 
 private:
-    mtl::Buffer* m_buffer;
+    mtl::Buffer* buffer_;
 };
 
 // The inputs and a destination that starts as `initial`, as driver buffers; run() hands them to
@@ -91,15 +91,15 @@ class MetalRender {
 public:
     MetalRender(Driver& driver, const RenderInputs& in, const Frame& initial);
     void run(mtl::CommandQueue* queue) const;
-    Frame output() const { return m_dst->pixels(m_size); }
+    Frame output() const { return dst_->pixels(size_); }
 
 private:
-    const RenderInputs& m_in;
-    std::vector<std::unique_ptr<DriverImage>> m_frames;
-    std::vector<const float*> m_handles;
-    std::unique_ptr<DriverImage> m_mask;
-    std::unique_ptr<DriverImage> m_dst;
-    std::size_t m_size;
+    const RenderInputs& in_;
+    std::vector<std::unique_ptr<DriverImage>> frames_;
+    std::vector<const float*> handles_;
+    std::unique_ptr<DriverImage> mask_;
+    std::unique_ptr<DriverImage> dst_;
+    std::size_t size_;
 };
 
 // RunMetalKernel into a destination that starts as `initial`, then waits for the queue.
@@ -113,8 +113,8 @@ inline constexpr float kTolerance = 1e-5f;
 inline constexpr double kMaxShareDecidedByRounding = 0.005;
 
 struct Comparison {
-    float maxDiff = 0.0f;        // largest difference of any channel
-    double shareBeyond = 0.0;    // share of pixels with a channel beyond the tolerance
+    float maxDiff = 0.0f;      // largest difference of any channel
+    double shareBeyond = 0.0;  // share of pixels with a channel beyond the tolerance
 };
 // Channels agree when equal or |a - b| <= tolerance * max(1, |b|); NaN agrees only with NaN.
 Comparison compareFrames(const Frame& metal, const Frame& cpu, float tolerance);

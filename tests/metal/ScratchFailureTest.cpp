@@ -18,14 +18,10 @@ std::atomic<std::size_t> g_bytes{0};
 std::atomic<int> g_nth{0};
 std::atomic<int> g_seen{0};
 
-bool failNth(std::size_t n)
-{
-    return n == g_bytes.load() && g_seen.fetch_add(1) + 1 == g_nth.load();
-}
+bool failNth(std::size_t n) { return n == g_bytes.load() && g_seen.fetch_add(1) + 1 == g_nth.load(); }
 
 struct Armed {
-    Armed(std::size_t bytes, int nth)
-    {
+    Armed(std::size_t bytes, int nth) {
         g_bytes = bytes;
         g_nth = nth;
         g_seen = 0;
@@ -51,8 +47,7 @@ const FailedBuffer kFailures[] = {
     {"last frame buffer", false, 6},
 };
 
-TEST(ScratchFailure, TwentyFailedRendersLeaveNoBufferNoCommandBufferAndTheDestinationUntouched)
-{
+TEST(ScratchFailure, TwentyFailedRendersLeaveNoBufferNoCommandBufferAndTheDestinationUntouched) {
     for (const FailedBuffer& f : kFailures) {
         SCOPED_TRACE(f.name);
         Driver driver;

@@ -7,8 +7,7 @@
 
 namespace {
 
-TEST(NoLibraryInTheBundle, TheKernelTextIsCompiledSilentlyAndRendersTheCpuPicture)
-{
+TEST(NoLibraryInTheBundle, TheKernelTextIsCompiledSilentlyAndRendersTheCpuPicture) {
     Driver driver;
     // Every pass in Word Stream; Particle Field's sin and cos show the compile's math mode.
     const std::pair<const char*, int> renders[] = {{"Everything", 1}, {"Plain", 6}};

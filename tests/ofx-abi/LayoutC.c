@@ -24,8 +24,7 @@
 
 static const LayoutEntry kLayoutC[] = {OFX_LAYOUT_ROWS(C_SIZE, C_OFFSET)};
 
-const LayoutEntry* layoutFromC(size_t* count)
-{
+const LayoutEntry* layoutFromC(size_t* count) {
     *count = sizeof(kLayoutC) / sizeof(kLayoutC[0]);
     return kLayoutC;
 }

@@ -12,31 +12,30 @@
 
 namespace {
 
-const char* const kFaultOptions[] = {"None", "Status", "Memory", "Missing Suite", "Missing Host Property",
-                                     "Runtime Error", "Unknown Property"};
+const char* const kFaultOptions[] = {
+    "None", "Status", "Memory", "Missing Suite", "Missing Host Property", "Runtime Error", "Unknown Property"};
 const char* const kFaultPlaceOptions[] = {"Render", "Band", "Identity", "Frames Needed", "Button"};
 
 // Throws the exception that the fault choice names; "Unknown Property" really reads a property no host has.
-void raiseFault(OFX::ImageEffect& effect, int fault, int status)
-{
+void raiseFault(OFX::ImageEffect& effect, int fault, int status) {
     switch (fault) {
-    case example::eFaultStatus:
-        OFX::throwSuiteStatusException(status);
-        break;
-    case example::eFaultMemory:
-        throw std::bad_alloc();
-    case example::eFaultMissingSuite:
-        OFX::fetchSuite(example::kMissingSuite, 1);
-        break;
-    case example::eFaultMissingHostProperty:
-        throw OFX::Exception::PropertyUnknownToHost(example::kMissingProperty);
-    case example::eFaultRuntimeError:
-        throw std::runtime_error("example fault");
-    case example::eFaultUnknownProperty:
-        effect.getPropertySet().propGetInt(example::kMissingProperty);
-        break;
-    default:
-        break;
+        case example::eFaultStatus:
+            OFX::throwSuiteStatusException(status);
+            break;
+        case example::eFaultMemory:
+            throw std::bad_alloc();
+        case example::eFaultMissingSuite:
+            OFX::fetchSuite(example::kMissingSuite, 1);
+            break;
+        case example::eFaultMissingHostProperty:
+            throw OFX::Exception::PropertyUnknownToHost(example::kMissingProperty);
+        case example::eFaultRuntimeError:
+            throw std::runtime_error("example fault");
+        case example::eFaultUnknownProperty:
+            effect.getPropertySet().propGetInt(example::kMissingProperty);
+            break;
+        default:
+            break;
     }
 }
 
@@ -44,19 +43,18 @@ class ExampleProcessor : public OFX::ImageProcessor {
 public:
     ExampleProcessor(OFX::ImageEffect& effect, const OFX::Image& src, const OFX::Image* mask, double gain,
                      const double tint[3], bool bandFault)
-        : OFX::ImageProcessor(effect), _src(src), _mask(mask), _gain(gain), _tint{tint[0], tint[1], tint[2]},
-          _bandFault(bandFault)
-    {
-    }
+        : OFX::ImageProcessor(effect),
+          _src(src),
+          _mask(mask),
+          _gain(gain),
+          _tint{tint[0], tint[1], tint[2]},
+          _bandFault(bandFault) {}
 
     // One band of rows: each row starts with the abort test.
-    void multiThreadProcessImages(OfxRectI window) override
-    {
-        if (_bandFault && window.y1 > _renderWindow.y1)
-            throw std::runtime_error("example band fault");
+    void multiThreadProcessImages(OfxRectI window) override {
+        if (_bandFault && window.y1 > _renderWindow.y1) throw std::runtime_error("example band fault");
         for (int y = window.y1; y < window.y2; ++y) {
-            if (_effect.abort())
-                return;
+            if (_effect.abort()) return;
             float* out = static_cast<float*>(_dstImg->getPixelAddress(window.x1, y));
             for (int x = window.x1; x < window.x2; ++x, out += 4) {
                 const float* s = static_cast<const float*>(_src.getPixelAddress(x, y));
@@ -82,27 +80,29 @@ private:
 class ExamplePlugin : public OFX::ImageEffect {
 public:
     explicit ExamplePlugin(OfxImageEffectHandle handle)
-        : OFX::ImageEffect(handle), _dst(fetchClip(kOfxImageEffectOutputClipName)),
-          _src(fetchClip(kOfxImageEffectSimpleSourceClipName)), _mask(fetchClip("Mask")),
-          _gain(fetchDoubleParam("gain")), _lookBack(fetchIntParam("lookBack")),
-          _fault(fetchChoiceParam("fault")), _faultPlace(fetchChoiceParam("faultPlace")),
-          _faultStatus(fetchIntParam("faultStatus")), _passThrough(fetchBooleanParam("passThrough")),
-          _note(fetchStringParam("note")), _tint(fetchRGBParam("tint")), _press(fetchPushButtonParam("press"))
-    {
-    }
+        : OFX::ImageEffect(handle),
+          _dst(fetchClip(kOfxImageEffectOutputClipName)),
+          _src(fetchClip(kOfxImageEffectSimpleSourceClipName)),
+          _mask(fetchClip("Mask")),
+          _gain(fetchDoubleParam("gain")),
+          _lookBack(fetchIntParam("lookBack")),
+          _fault(fetchChoiceParam("fault")),
+          _faultPlace(fetchChoiceParam("faultPlace")),
+          _faultStatus(fetchIntParam("faultStatus")),
+          _passThrough(fetchBooleanParam("passThrough")),
+          _note(fetchStringParam("note")),
+          _tint(fetchRGBParam("tint")),
+          _press(fetchPushButtonParam("press")) {}
 
-    void render(const OFX::RenderArguments& args) override
-    {
+    void render(const OFX::RenderArguments& args) override {
         faultAt(example::eAtRender, args.time);
         if (_dst->getPixelDepth() != OFX::eBitDepthFloat || _dst->getPixelComponents() != OFX::ePixelComponentRGBA)
             OFX::throwSuiteStatusException(kOfxStatErrUnsupported);
 
         std::unique_ptr<OFX::Image> dst(_dst->fetchImage(args.time));
         std::unique_ptr<OFX::Image> src(_src->fetchImage(args.time - _lookBack->getValueAtTime(args.time)));
-        if (!src)
-            src.reset(_src->fetchImage(args.time));
-        if (!dst || !src)
-            OFX::throwSuiteStatusException(kOfxStatFailed);
+        if (!src) src.reset(_src->fetchImage(args.time));
+        if (!dst || !src) OFX::throwSuiteStatusException(kOfxStatFailed);
         std::unique_ptr<OFX::Image> mask(_mask->isConnected() ? _mask->fetchImage(args.time) : nullptr);
 
         double tint[3];
@@ -119,27 +119,22 @@ public:
         proc.process();
     }
 
-    bool isIdentity(const OFX::IsIdentityArguments& args, OFX::Clip*& identityClip, double& identityTime) override
-    {
+    bool isIdentity(const OFX::IsIdentityArguments& args, OFX::Clip*& identityClip, double& identityTime) override {
         faultAt(example::eAtIdentity, args.time);
-        if (!_passThrough->getValueAtTime(args.time))
-            return false;
+        if (!_passThrough->getValueAtTime(args.time)) return false;
         identityClip = _src;
         identityTime = args.time;
         return true;
     }
 
-    void getFramesNeeded(const OFX::FramesNeededArguments& args, OFX::FramesNeededSetter& frames) override
-    {
+    void getFramesNeeded(const OFX::FramesNeededArguments& args, OFX::FramesNeededSetter& frames) override {
         faultAt(example::eAtFramesNeeded, args.time);
         const int back = _lookBack->getValueAtTime(args.time);
         frames.setFramesNeeded(*_src, OfxRangeD{args.time - back, args.time});
     }
 
-    void changedParam(const OFX::InstanceChangedArgs& args, const std::string& paramName) override
-    {
-        if (paramName != "press")
-            return;
+    void changedParam(const OFX::InstanceChangedArgs& args, const std::string& paramName) override {
+        if (paramName != "press") return;
         faultAt(example::eAtButton, args.time);
         std::string note;
         _note->getValue(note);
@@ -147,13 +142,11 @@ public:
     }
 
 private:
-    void faultAt(int here, double t)
-    {
+    void faultAt(int here, double t) {
         int fault = 0, place = 0;
         _fault->getValueAtTime(t, fault);
         _faultPlace->getValueAtTime(t, place);
-        if (place == here && place != example::eAtBand)
-            raiseFault(*this, fault, _faultStatus->getValueAtTime(t));
+        if (place == here && place != example::eAtBand) raiseFault(*this, fault, _faultStatus->getValueAtTime(t));
     }
 
     OFX::Clip* _dst;
@@ -174,8 +167,7 @@ class ExampleFactory : public OFX::PluginFactoryHelper<ExampleFactory> {
 public:
     ExampleFactory() : OFX::PluginFactoryHelper<ExampleFactory>(example::kPluginID, 1, 2) {}
 
-    void describe(OFX::ImageEffectDescriptor& desc) override
-    {
+    void describe(OFX::ImageEffectDescriptor& desc) override {
         desc.setLabels("Example", "Example", "Example Effect");
         desc.setPluginGrouping("Testing");
         desc.setPluginDescription("Gain and tint, for testing hosts.");
@@ -192,8 +184,7 @@ public:
         desc.setNoSpatialAwareness(false);
     }
 
-    void describeInContext(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum) override
-    {
+    void describeInContext(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum) override {
         OFX::ClipDescriptor* src = desc.defineClip(kOfxImageEffectSimpleSourceClipName);
         src->addSupportedComponent(OFX::ePixelComponentRGBA);
         src->setTemporalClipAccess(true);
@@ -249,8 +240,7 @@ public:
 
         OFX::ChoiceParamDescriptor* fault = desc.defineChoiceParam("fault");
         fault->setLabels("Fault", "Fault", "Exception to throw");
-        for (const char* option : kFaultOptions)
-            fault->appendOption(option);
+        for (const char* option : kFaultOptions) fault->appendOption(option);
         fault->setDefault(0);
         fault->setAnimates(false);
         fault->setParent(*group);
@@ -258,8 +248,7 @@ public:
 
         OFX::ChoiceParamDescriptor* place = desc.defineChoiceParam("faultPlace");
         place->setLabels("Fault Place", "Fault Place", "Action that throws");
-        for (const char* option : kFaultPlaceOptions)
-            place->appendOption(option);
+        for (const char* option : kFaultPlaceOptions) place->appendOption(option);
         place->setDefault(0);
         place->setParent(*group);
         page->addChild(*place);
@@ -273,16 +262,14 @@ public:
         page->addChild(*status);
     }
 
-    OFX::ImageEffect* createInstance(OfxImageEffectHandle handle, OFX::ContextEnum) override
-    {
+    OFX::ImageEffect* createInstance(OfxImageEffectHandle handle, OFX::ContextEnum) override {
         return new ExamplePlugin(handle);
     }
 };
 
-} // namespace
+}  // namespace
 
-void OFX::Plugin::getPluginIDs(OFX::PluginFactoryArray& ids)
-{
+void OFX::Plugin::getPluginIDs(OFX::PluginFactoryArray& ids) {
     static ExampleFactory example;
     ids.push_back(&example);
 }

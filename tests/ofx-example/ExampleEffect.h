@@ -19,19 +19,19 @@ inline constexpr const char* kMissingProperty = "OfxExampleMissingProperty";
 
 // Options of "fault", with the status each must end its action with.
 enum Fault {
-    eFaultNone,                // no fault
-    eFaultStatus,              // status exception: the value of "faultStatus"
-    eFaultMemory,              // std::bad_alloc: kOfxStatErrMemory
-    eFaultMissingSuite,        // a mandatory suite the host lacks: kOfxStatErrMissingHostFeature
-    eFaultMissingHostProperty, // the library's unknown-property exception: kOfxStatErrMissingHostFeature
-    eFaultRuntimeError,        // std::runtime_error: kOfxStatFailed
-    eFaultUnknownProperty,     // reads kMissingProperty on the instance: kOfxStatErrMissingHostFeature
+    eFaultNone,                 // no fault
+    eFaultStatus,               // status exception: the value of "faultStatus"
+    eFaultMemory,               // std::bad_alloc: kOfxStatErrMemory
+    eFaultMissingSuite,         // a mandatory suite the host lacks: kOfxStatErrMissingHostFeature
+    eFaultMissingHostProperty,  // the library's unknown-property exception: kOfxStatErrMissingHostFeature
+    eFaultRuntimeError,         // std::runtime_error: kOfxStatFailed
+    eFaultUnknownProperty,      // reads kMissingProperty on the instance: kOfxStatErrMissingHostFeature
 };
 
 // Options of "faultPlace": the action that throws. eAtBand throws a std::runtime_error in every band but the
 // first during render, on the host's threads when there are two or more bands (kOfxStatFailed).
 enum FaultPlace { eAtRender, eAtBand, eAtIdentity, eAtFramesNeeded, eAtButton };
 
-} // namespace example
+}  // namespace example
 
 #endif

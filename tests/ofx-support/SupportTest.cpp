@@ -70,9 +70,9 @@ protected:
         const std::string source = (dir_ / "source.exr").string();
         writeImageFile(source, still);
         plugin_ = std::make_unique<Plugin>(*host_, kBundle);
-        instance_ = std::make_unique<Instance>(*plugin_, kOfxImageEffectContextFilter,
-                                               std::map<std::string, std::shared_ptr<ImageSource>>{
-                                                   {"Source", std::make_shared<ImageSource>(source)}});
+        instance_ = std::make_unique<Instance>(
+            *plugin_, kOfxImageEffectContextFilter,
+            std::map<std::string, std::shared_ptr<ImageSource>>{{"Source", std::make_shared<ImageSource>(source)}});
         instance_->clearOutput(-1.0f);
         return *instance_;
     }
@@ -203,12 +203,8 @@ TEST_F(Support, BandCountAndCoverage) {
         unsigned cpus;
         unsigned bands;  // of the one multithread call; 0: no call, the band ran on the render thread
     } cases[] = {
-        {100, 100, {0, 0, 100, 100}, 8, 2},
-        {4096, 1, {0, 0, 4096, 1}, 8, 0},
-        {10000, 1, {0, 0, 10000, 1}, 8, 0},
-        {10000, 10, {0, 0, 10000, 10}, 8, 8},
-        {4096, 5, {0, 0, 4096, 5}, 4, 4},
-        {64, 64, {0, 0, 64, 64}, 1, 0},
+        {100, 100, {0, 0, 100, 100}, 8, 2},    {4096, 1, {0, 0, 4096, 1}, 8, 0}, {10000, 1, {0, 0, 10000, 1}, 8, 0},
+        {10000, 10, {0, 0, 10000, 10}, 8, 8},  {4096, 5, {0, 0, 4096, 5}, 4, 4}, {64, 64, {0, 0, 64, 64}, 1, 0},
         {200, 120, {10, 20, 150, 100}, 16, 2},
     };
     for (const auto& c : cases) {
@@ -222,7 +218,8 @@ TEST_F(Support, BandCountAndCoverage) {
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {
                 const bool in = x >= c.window.x1 && x < c.window.x2 && y >= c.window.y1 && y < c.window.y2;
-                const float* p = &out.pixels[(static_cast<size_t>(y) * static_cast<size_t>(c.w) + static_cast<size_t>(x)) * 4];
+                const float* p =
+                    &out.pixels[(static_cast<size_t>(y) * static_cast<size_t>(c.w) + static_cast<size_t>(x)) * 4];
                 const float want[4] = {in ? 0.75f : -1.0f, in ? 0.75f : -1.0f, in ? 0.75f : -1.0f, in ? 0.5f : -1.0f};
                 wrong += !std::equal(p, p + 4, want);
             }

@@ -48,7 +48,8 @@ std::vector<float> renderPixelByPixel(const MolvyParams& p, const std::vector<fl
             for (int x = 0; x < w; ++x) step(x, y);
     };
     eachPixel([&](int x, int y) {
-        writePx(out.data(), x, y, w, mainPassPixel(p, input, grid.data(), kAtlasData, words ? words : kEmptyWords, x, y));
+        writePx(out.data(), x, y, w,
+                mainPassPixel(p, input, grid.data(), kAtlasData, words ? words : kEmptyWords, x, y));
     });
     if (glowOn(p)) {
         std::vector<float> a(src.size()), b(src.size());
@@ -115,9 +116,7 @@ void expectSameAsPixelByPixel(const MolvyParams& p, const std::vector<float>& sr
     }
 }
 
-std::vector<float> caseFrame(int w, int h, bool hostile) {
-    return hostile ? hostileFrame(w, h) : makeNoiseFrame(w, h);
-}
+std::vector<float> caseFrame(int w, int h, bool hostile) { return hostile ? hostileFrame(w, h) : makeNoiseFrame(w, h); }
 
 TEST_P(FastPath, MatchesThePassesPixelByPixel) {
     const FastCase& c = GetParam();
@@ -207,16 +206,19 @@ const FastCase kCases[] = {
          p.cell = 20;
          p.particleSize = 0.4f;
          p.particleHalo = 0.0f;
-     }), false},
+     }),
+     false},
     {"ParticlesWiderThanTheWindow", 61, 43, field([](MolvyParams& p) {
          p.cell = 3;
          p.particleSize = 12.0f;
          p.particleHalo = 5.0f;
-     }), false},
+     }),
+     false},
     {"NegativeHaloAndOpacity", 61, 43, field([](MolvyParams& p) {
          p.particleHalo = -0.7f;
          p.particleOpacity = -1.0f;
-     }), false},
+     }),
+     false},
     // Hostile records and pictures.
     {"HdrAndNonFinitePixels", 61, 43, field([](MolvyParams& p) { p.colorMode = kColorSource; }), true},
     {"HdrGradient", 61, 43, field([](MolvyParams& p) { p.particleSource = kParticleShadows; }), true},
@@ -227,31 +229,37 @@ const FastCase kCases[] = {
     {"HugeFrequencyAndSpeed", 30, 20, field([](MolvyParams& p) {
          p.particleFrequency = 3e7f;
          p.particleSpeed = -1e9f;
-     }), false},
+     }),
+     false},
     {"NaNThresholdAndSoftness", 30, 20, field([](MolvyParams& p) {
          p.particleThreshold = kNaN;
          p.particleSoftness = -kInf;
-     }), false},
+     }),
+     false},
     {"NaNDissolve", 30, 20, field([](MolvyParams& p) {
          p.particleDissolve = kNaN;
          p.particleDissolveSoft = kNaN;
-     }), false},
+     }),
+     false},
     {"InfiniteHalo", 30, 20, field([](MolvyParams& p) { p.particleHalo = kInf; }), false},
     {"NaNHalo", 30, 20, field([](MolvyParams& p) { p.particleHalo = kNaN; }), false},
     {"InfiniteOpacityOnBigCells", 61, 43, field([](MolvyParams& p) {
          p.cell = 20;
          p.particleOpacity = -kInf;
-     }), false},
+     }),
+     false},
     {"NaNDensity", 30, 20, field([](MolvyParams& p) { p.particleDensity = kNaN; }), false},
     {"NonFiniteColours", 30, 20, field([](MolvyParams& p) {
          p.fgR = kInf;
          p.gradG = kNaN;
          p.bgB = -kInf;
-     }), false},
+     }),
+     false},
     {"ExtremeSeedAndFrame", 30, 20, field([](MolvyParams& p) {
          p.seed = std::numeric_limits<int>::max();
          p.frame = std::numeric_limits<int>::min();
-     }), false},
+     }),
+     false},
     {"AfterPixelSortWithGlow", 61, 43, field([](MolvyParams& p) {
          p.pixelSort = 1;
          p.psAffect = kSortAll;
@@ -259,7 +267,8 @@ const FastCase kCases[] = {
          p.glowIntensity = 0.8f;
          p.glowRadius = 6.0f;
          p.glowThreshold = 0.4f;
-     }), false},
+     }),
+     false},
     // The glow over the input itself: the radii at the ends of the range and the default,
     // fractional and out-of-range ones, non-finite ones, thresholds, HDR and non-finite pixels,
     // and frames narrower and lower than the blur's reach.
@@ -287,7 +296,8 @@ const FastCase kCases[] = {
          p.glowIntensity = 2.0f;
          p.glowRadius = 12.0f;
          p.glowThreshold = 0.3f;
-     }), true},
+     }),
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Records, FastPath, ::testing::ValuesIn(kCases),
@@ -325,10 +335,12 @@ const FrontCase kFronts[] = {
     {"Busy", 61, 43, [](MolvyParams&) {}, false},
     {"HostilePicture", 61, 43, [](MolvyParams&) {}, true},
     // Undisplaced pixels, which sample their own cell.
-    {"NoDisplacement", 61, 43, [](MolvyParams& p) {
+    {"NoDisplacement", 61, 43,
+     [](MolvyParams& p) {
          p.offsetX = p.offsetY = 0.0f;
          p.lineSwitch = p.jitter = 0.0f;
-     }, true},
+     },
+     true},
     {"OnePixel", 1, 1, [](MolvyParams&) {}, false},
     {"OneRow", 23, 1, [](MolvyParams&) {}, false},
     {"OneColumn", 1, 19, [](MolvyParams&) {}, false},
@@ -336,62 +348,83 @@ const FrontCase kFronts[] = {
     {"CellOne", 11, 7, [](MolvyParams& p) { p.cell = 1; }, true},
     {"HugeCell", 13, 7, [](MolvyParams& p) { p.cell = std::numeric_limits<int>::max(); }, false},
     {"NegativeCell", 13, 7, [](MolvyParams& p) { p.cell = -3; }, false},
-    {"NaNOffsets", 29, 17, [](MolvyParams& p) {
+    {"NaNOffsets", 29, 17,
+     [](MolvyParams& p) {
          p.offsetX = kNaN;
          p.offsetY = kNaN;
-     }, false},
-    {"HugeOffsets", 29, 17, [](MolvyParams& p) {
+     },
+     false},
+    {"HugeOffsets", 29, 17,
+     [](MolvyParams& p) {
          p.offsetX = 1e30f;
          p.offsetY = -1e30f;
-     }, false},
-    {"InfiniteShifts", 29, 17, [](MolvyParams& p) {
+     },
+     false},
+    {"InfiniteShifts", 29, 17,
+     [](MolvyParams& p) {
          p.lineSwitch = kInf;
          p.jitter = kInf;
-     }, false},
-    {"NaNShifts", 29, 17, [](MolvyParams& p) {
+     },
+     false},
+    {"NaNShifts", 29, 17,
+     [](MolvyParams& p) {
          p.lineSwitch = kNaN;
          p.jitter = kNaN;
-     }, false},
-    {"NonFiniteFlickerAndPulse", 29, 17, [](MolvyParams& p) {
+     },
+     false},
+    {"NonFiniteFlickerAndPulse", 29, 17,
+     [](MolvyParams& p) {
          p.flicker = kInf;
          p.pulseAmount = kInf;
          p.pulseRate = kNaN;
-     }, false},
+     },
+     false},
     {"NaNFlicker", 29, 17, [](MolvyParams& p) { p.flicker = kNaN; }, false},
-    {"ExtremeSeedAndFrame", 29, 17, [](MolvyParams& p) {
+    {"ExtremeSeedAndFrame", 29, 17,
+     [](MolvyParams& p) {
          p.seed = std::numeric_limits<int>::min();
          p.frame = std::numeric_limits<int>::max();
-     }, false},
+     },
+     false},
     // The plain defaults' paths: no boost, no links, no row darkening, the whole mix.
-    {"NoBoostNoLinks", 61, 43, [](MolvyParams& p) {
+    {"NoBoostNoLinks", 61, 43,
+     [](MolvyParams& p) {
          p.boostAmount = 0.0f;
          p.connect = 0.0f;
          p.scanlineDark = 0.0f;
          p.mix = 1.0f;
-     }, true},
+     },
+     true},
     // Levels: two of them from inverted edges, and so many on large cells that no table of
     // shapes is made; tiles of four cells, odd sparkle blocks, lines bent out of fmod's easy range.
-    {"TwoLevelsFromInvertedEdges", 61, 43, [](MolvyParams& p) {
+    {"TwoLevelsFromInvertedEdges", 61, 43,
+     [](MolvyParams& p) {
          p.nlevels = 2;
          p.invert = 1;
          p.inputMode = 1;
-     }, true},
-    {"ManyLevelsOnLargeCells", 90, 70, [](MolvyParams& p) {
+     },
+     true},
+    {"ManyLevelsOnLargeCells", 90, 70,
+     [](MolvyParams& p) {
          p.nlevels = 64;
          p.cell = 33;
-     }, false},
-    {"FourCellTilesOddBlocks", 61, 43, [](MolvyParams& p) {
+     },
+     false},
+    {"FourCellTilesOddBlocks", 61, 43,
+     [](MolvyParams& p) {
          p.mosaicLevels = 2;
          p.mosaicThresh = 0.6f;
          p.sparkleSize = 3;
-     }, false},
+     },
+     false},
     {"HugeLineBend", 61, 43, [](MolvyParams& p) { p.lineAmp = 3e9f; }, false},
 };
 
 // Four words of different lengths, one with a letter that draws nothing, and an empty slot.
 const int* testWords() {
     static int block[kWordBlockInts] = {};
-    const std::vector<std::vector<int>> words = {{1, 2, 3, 4, 5}, {10, -1, 12}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, {}};
+    const std::vector<std::vector<int>> words = {
+        {1, 2, 3, 4, 5}, {10, -1, 12}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, {}};
     for (size_t w = 0; w < words.size(); ++w) {
         block[w * kWordSlotInts] = int(words[w].size());
         for (size_t i = 0; i < words[w].size(); ++i) block[w * kWordSlotInts + 1 + i] = words[w][i];
@@ -413,7 +446,8 @@ TEST_P(FastFront, MatchesThePassesPixelByPixel) {
     expectSameAsPixelByPixel(p, caseFrame(c.width, c.height, c.hostileImage), testWords());
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, FastFront, ::testing::Combine(::testing::ValuesIn(kStyles), ::testing::ValuesIn(kFronts)),
+INSTANTIATE_TEST_SUITE_P(Styles, FastFront,
+                         ::testing::Combine(::testing::ValuesIn(kStyles), ::testing::ValuesIn(kFronts)),
                          [](const ::testing::TestParamInfo<FastFront::ParamType>& i) {
                              return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
                          });
@@ -438,8 +472,9 @@ TEST(PreludeMinMax, AgreeWithTheLibraryBitForBit) {
 // infinities and NaNs.
 TEST(PreludeFmod, AgreesWithTheLibraryBitForBit) {
     float (*volatile libFmod)(float, float) = fmodf;
-    const float xs[] = {0.0f, -0.0f, 1.0f, -1.0f, 23.75f, -23.75f, 24.0f, -48.0f, 1e-45f, -3e-38f, 16777215.0f,
-                        16777216.0f, 16777217.0f, -33554430.0f, 4.0e8f, 3e38f, -3e38f, 0.1f, kInf, -kInf, kNaN};
+    const float xs[] = {0.0f,   -0.0f,  1.0f,    -1.0f,       23.75f,      -23.75f,     24.0f,
+                        -48.0f, 1e-45f, -3e-38f, 16777215.0f, 16777216.0f, 16777217.0f, -33554430.0f,
+                        4.0e8f, 3e38f,  -3e38f,  0.1f,        kInf,        -kInf,       kNaN};
     const float ys[] = {2.0f, -2.0f, 24.0f, 0.1f, 3.0f, 1e-45f, 1e-30f, 7e37f, 3.4e38f, 0.0f, -0.0f, kInf, -kInf, kNaN};
     for (float x : xs) {
         for (float y : ys) {

@@ -48,24 +48,33 @@ const Expected kParams[] = {
      "Words separated by spaces (A-Z, 0-9 and +-<>=*/#.: are kept). Each grid column runs one of these words "
      "vertically.",
      "ORVANE MOLVY DATA", 0, 0, kSingleLine},
-    {'D', "scrollSpeed", "Scroll Speed", nullptr, nullptr, "Word Stream: vertical scroll speed in cells per frame.", "0.12", 0, 2, nullptr},
+    {'D', "scrollSpeed", "Scroll Speed", nullptr, nullptr, "Word Stream: vertical scroll speed in cells per frame.",
+     "0.12", 0, 2, nullptr},
     {'D', "boostAmount", "Highlight Boost", nullptr, nullptr,
      "Cells brighter than the threshold flash as boosted dither blocks (Classic, Word Stream); enables digits in "
      "Scan Lines. 0 = off.",
      "0", 0, 3, nullptr},
-    {'D', "boostThresh", "Boost Threshold", nullptr, nullptr, "Cell brightness above which the highlight boost kicks in.", "0.75", 0, 1, nullptr},
-    {'I', "lineSpacing", "Line Spacing", nullptr, nullptr, "Scan Lines: distance between vertical lines, in pixels.", "24", 2, 256, nullptr},
-    {'D', "lineAmp", "Line Warp", nullptr, nullptr, "Scan Lines: how far the lines bend around bright areas, in pixels.", "60", 0, 300, nullptr},
-    {'D', "lineWidth", "Line Width", nullptr, nullptr, "Scan Lines: line half-thickness in pixels.", "1.5", 0.5, 8, nullptr},
-    {'D', "sparkleAmount", "Sparkle", nullptr, nullptr, "Hologram: sparkle density (scaled by the pixel luminance).", "1", 0, 2, nullptr},
-    {'I', "sparkleSize", "Sparkle Size", nullptr, nullptr, "Hologram: sparkle block size in pixels.", "2", 1, 8, nullptr},
-    {'D', "sparkleSat", "Sparkle Noise", nullptr, nullptr, "Hologram: 0 = sparkles keep the source color, 1 = full random RGB noise.", "0.35", 0, 1, nullptr},
+    {'D', "boostThresh", "Boost Threshold", nullptr, nullptr,
+     "Cell brightness above which the highlight boost kicks in.", "0.75", 0, 1, nullptr},
+    {'I', "lineSpacing", "Line Spacing", nullptr, nullptr, "Scan Lines: distance between vertical lines, in pixels.",
+     "24", 2, 256, nullptr},
+    {'D', "lineAmp", "Line Warp", nullptr, nullptr,
+     "Scan Lines: how far the lines bend around bright areas, in pixels.", "60", 0, 300, nullptr},
+    {'D', "lineWidth", "Line Width", nullptr, nullptr, "Scan Lines: line half-thickness in pixels.", "1.5", 0.5, 8,
+     nullptr},
+    {'D', "sparkleAmount", "Sparkle", nullptr, nullptr, "Hologram: sparkle density (scaled by the pixel luminance).",
+     "1", 0, 2, nullptr},
+    {'I', "sparkleSize", "Sparkle Size", nullptr, nullptr, "Hologram: sparkle block size in pixels.", "2", 1, 8,
+     nullptr},
+    {'D', "sparkleSat", "Sparkle Noise", nullptr, nullptr,
+     "Hologram: 0 = sparkles keep the source color, 1 = full random RGB noise.", "0.35", 0, 1, nullptr},
     {'I', "mosaicLevels", "Mosaic Merge", nullptr, nullptr,
      "Mosaic: how far cells merge in flat areas (0 = never, 1 = up to 2x2, 2 = up to 4x4).", "1", 0, 2, nullptr},
     {'D', "mosaicThresh", "Merge Threshold", nullptr, nullptr,
      "Mosaic: luminance spread below which neighbour cells merge into one tile.", "0.12", 0, 1, nullptr},
     {'D', "mosaicGap", "Tile Gap", nullptr, nullptr, "Mosaic: gap between tiles, in pixels.", "1", 0, 6, nullptr},
-    {'D', "scanlineDark", "Scanlines", nullptr, nullptr, "CRT scanline darkening (2px period), all styles. 0 = off.", "0", 0, 1, nullptr},
+    {'D', "scanlineDark", "Scanlines", nullptr, nullptr, "CRT scanline darkening (2px period), all styles. 0 = off.",
+     "0", 0, 1, nullptr},
     {'G', "particleGroup", "Particle Field", nullptr, nullptr, nullptr, "open", 0, 0, nullptr},
     {'C', "particleSource", "Emission Source", nullptr, "Image signal that emits particles", nullptr, "0", 0, 0,
      "Luminance|Edges|Highlights|Shadows"},
@@ -73,24 +82,38 @@ const Expected kParams[] = {
     {'I', "particleSpacing", "Spacing", nullptr, nullptr,
      "Distance between particle emitters. Lower values create a denser reconstruction.", "7", 3, 32, nullptr},
     {'D', "particleSize", "Size", nullptr, nullptr, "Particle core radius in pixels.", "2", 0.35, 12, nullptr},
-    {'D', "particleDensity", "Density", nullptr, nullptr, "Emitter probability multiplied by the source signal.", "1.2", 0, 2, nullptr},
-    {'D', "particleThreshold", "Threshold", nullptr, nullptr, "Minimum source signal needed to emit particles.", "0.15", 0, 1, nullptr},
-    {'D', "particleSoftness", "Threshold Softness", nullptr, nullptr, "Feather around the emission threshold.", "0.12", 0.001, 0.5, nullptr},
-    {'D', "particleScatter", "Scatter", nullptr, nullptr, "Random displacement inside each emitter cell.", "0.65", 0, 1, nullptr},
-    {'D', "particleTurbulence", "Turbulence", nullptr, nullptr, "Animated particle displacement measured in emitter cells.", "0.35", 0, 1.25, nullptr},
-    {'D', "particleFrequency", "Turbulence Scale", nullptr, nullptr, "Spatial frequency of the modulation field.", "0.8", 0.05, 4, nullptr},
-    {'D', "particleSpeed", "Evolution Speed", nullptr, nullptr, "Animation speed of turbulence and particle shimmer.", "0.7", 0, 4, nullptr},
-    {'D', "particleDissolve", "Dissolve", nullptr, nullptr, "Progressively removes particles. Animate from 0 to 1.", "0", 0, 1, nullptr},
-    {'D', "particleDissolveSoft", "Dissolve Softness", nullptr, nullptr, "Width and irregularity of the dissolve frontier.", "0.12", 0.001, 0.5, nullptr},
-    {'C', "particleDissolveDir", "Dissolve Direction", nullptr, "Direction of the particle dissolve frontier", nullptr, "0", 0, 0,
-     "Random|Left to Right|Top to Bottom|Radial"},
-    {'D', "particleOpacity", "Core Intensity", nullptr, nullptr, "Brightness and opacity of particle cores.", "1.1", 0, 3, nullptr},
-    {'D', "particleHalo", "Local Halo", nullptr, nullptr, "Soft halo around each particle before the global Glow pass.", "0.55", 0, 2, nullptr},
+    {'D', "particleDensity", "Density", nullptr, nullptr, "Emitter probability multiplied by the source signal.", "1.2",
+     0, 2, nullptr},
+    {'D', "particleThreshold", "Threshold", nullptr, nullptr, "Minimum source signal needed to emit particles.", "0.15",
+     0, 1, nullptr},
+    {'D', "particleSoftness", "Threshold Softness", nullptr, nullptr, "Feather around the emission threshold.", "0.12",
+     0.001, 0.5, nullptr},
+    {'D', "particleScatter", "Scatter", nullptr, nullptr, "Random displacement inside each emitter cell.", "0.65", 0, 1,
+     nullptr},
+    {'D', "particleTurbulence", "Turbulence", nullptr, nullptr,
+     "Animated particle displacement measured in emitter cells.", "0.35", 0, 1.25, nullptr},
+    {'D', "particleFrequency", "Turbulence Scale", nullptr, nullptr, "Spatial frequency of the modulation field.",
+     "0.8", 0.05, 4, nullptr},
+    {'D', "particleSpeed", "Evolution Speed", nullptr, nullptr, "Animation speed of turbulence and particle shimmer.",
+     "0.7", 0, 4, nullptr},
+    {'D', "particleDissolve", "Dissolve", nullptr, nullptr, "Progressively removes particles. Animate from 0 to 1.",
+     "0", 0, 1, nullptr},
+    {'D', "particleDissolveSoft", "Dissolve Softness", nullptr, nullptr,
+     "Width and irregularity of the dissolve frontier.", "0.12", 0.001, 0.5, nullptr},
+    {'C', "particleDissolveDir", "Dissolve Direction", nullptr, "Direction of the particle dissolve frontier", nullptr,
+     "0", 0, 0, "Random|Left to Right|Top to Bottom|Radial"},
+    {'D', "particleOpacity", "Core Intensity", nullptr, nullptr, "Brightness and opacity of particle cores.", "1.1", 0,
+     3, nullptr},
+    {'D', "particleHalo", "Local Halo", nullptr, nullptr, "Soft halo around each particle before the global Glow pass.",
+     "0.55", 0, 2, nullptr},
     {'G', "psGroup", "Pixel Sort", nullptr, nullptr, nullptr, "closed", 0, 0, nullptr},
-    {'B', "pixelSort", "Pixel Sort", nullptr, "Sort pixels in vertical luma spans (drip look)", nullptr, "0", 0, 0, nullptr},
+    {'B', "pixelSort", "Pixel Sort", nullptr, "Sort pixels in vertical luma spans (drip look)", nullptr, "0", 0, 0,
+     nullptr},
     {'C', "psAffect", "Affect", nullptr, "Which spans get sorted", nullptr, "0", 0, 0, "Highlights|Shadows|All"},
-    {'D', "psThreshold", "Sort Threshold", nullptr, nullptr, "Luminance threshold defining the spans.", "0.5", 0, 1, nullptr},
-    {'I', "psLength", "Sort Length", nullptr, nullptr, "Maximum streak length sorted, in pixels.", "80", 1, 256, nullptr},
+    {'D', "psThreshold", "Sort Threshold", nullptr, nullptr, "Luminance threshold defining the spans.", "0.5", 0, 1,
+     nullptr},
+    {'I', "psLength", "Sort Length", nullptr, nullptr, "Maximum streak length sorted, in pixels.", "80", 1, 256,
+     nullptr},
     {'B', "psReverse", "Reverse", nullptr, "Reverse the sort direction", nullptr, "0", 0, 0, nullptr},
     {'G', "gridGroup", "Grid", nullptr, nullptr, nullptr, "open", 0, 0, nullptr},
     {'B', "molvyEnable", "Molvys", nullptr,
@@ -99,7 +122,8 @@ const Expected kParams[] = {
      "Luma: molvy density follows cell brightness. Edge: molvy density follows the Sobel contour magnitude (outline "
      "look).",
      "0", 0, 0, "Luma|Edge"},
-    {'D', "edgeGain", "Edge Gain", nullptr, nullptr, "Multiplier on the edge magnitude (Edge input only).", "6", 0, 30, nullptr},
+    {'D', "edgeGain", "Edge Gain", nullptr, nullptr, "Multiplier on the edge magnitude (Edge input only).", "6", 0, 30,
+     nullptr},
     {'C', "pack", "Pack", nullptr, "Molvy pack", "Procedural molvy family used to fill each cell.", "0", 0, 0,
      "Dots|Bars|Blocks|Lines|Rings|Cross|Diamond|Letters|Kana|Braille|Alphabet"},
     {'I', "cell", "Cell Size", nullptr, nullptr, "Cell size in pixels.", "12", 2, 128, nullptr},
@@ -108,15 +132,22 @@ const Expected kParams[] = {
     {'G', "colorGroup", "Color", nullptr, nullptr, nullptr, "open", 0, 0, nullptr},
     {'C', "colorMode", "Color Mode", nullptr, "Molvy color source",
      "Take the molvy color from the source image, or use a fixed color.", "0", 0, 0, "Source|Fixed|Gradient"},
-    {'R', "fgColor", "FG Color", nullptr, "Molvy color (Fixed mode), or gradient start (low level)", nullptr, "0.2,1,0.4", 0, 0, nullptr},
-    {'R', "gradColor", "Gradient End", nullptr, "Gradient end color (high level), when Color Mode = Gradient", nullptr, "1,0.3,0.1", 0, 0, nullptr},
+    {'R', "fgColor", "FG Color", nullptr, "Molvy color (Fixed mode), or gradient start (low level)", nullptr,
+     "0.2,1,0.4", 0, 0, nullptr},
+    {'R', "gradColor", "Gradient End", nullptr, "Gradient end color (high level), when Color Mode = Gradient", nullptr,
+     "1,0.3,0.1", 0, 0, nullptr},
     {'R', "bgColor", "BG Color", nullptr, "Background (between molvys) color", nullptr, "0,0,0", 0, 0, nullptr},
-    {'D', "levelMin", "Level Min", nullptr, nullptr, "Hide steps darker than this (per-level visibility).", "0", 0, 1, nullptr},
-    {'D', "levelMax", "Level Max", nullptr, nullptr, "Hide steps brighter than this (per-level visibility).", "1", 0, 1, nullptr},
+    {'D', "levelMin", "Level Min", nullptr, nullptr, "Hide steps darker than this (per-level visibility).", "0", 0, 1,
+     nullptr},
+    {'D', "levelMax", "Level Max", nullptr, nullptr, "Hide steps brighter than this (per-level visibility).", "1", 0, 1,
+     nullptr},
     {'G', "connGroup", "Connections", nullptr, nullptr, nullptr, "open", 0, 0, nullptr},
-    {'D', "connect", "Connect", nullptr, nullptr, "Strength of links drawn between active neighbour cells. 0 = off.", "0", 0, 1, nullptr},
-    {'D', "connectThresh", "Threshold", nullptr, nullptr, "Both cells must exceed this level value to be linked.", "0.5", 0, 1, nullptr},
-    {'D', "connectWidth", "Width", nullptr, nullptr, "Connection line half-thickness, in pixels.", "1.5", 0.5, 8, nullptr},
+    {'D', "connect", "Connect", nullptr, nullptr, "Strength of links drawn between active neighbour cells. 0 = off.",
+     "0", 0, 1, nullptr},
+    {'D', "connectThresh", "Threshold", nullptr, nullptr, "Both cells must exceed this level value to be linked.",
+     "0.5", 0, 1, nullptr},
+    {'D', "connectWidth", "Width", nullptr, nullptr, "Connection line half-thickness, in pixels.", "1.5", 0.5, 8,
+     nullptr},
     {'G', "glitchGroup", "Glitch", nullptr, nullptr, nullptr, "open", 0, 0, nullptr},
     {'I', "orvane", "Chromatic Offset", nullptr, nullptr, "RGB split in pixels.", "0", 0, 64, nullptr},
     {'D', "offsetX", "Offset X", nullptr, nullptr, "Global grid shift in pixels.", "0", -400, 400, nullptr},
@@ -124,38 +155,56 @@ const Expected kParams[] = {
     {'D', "lineSwitch", "Line Switch", nullptr, nullptr, "Random horizontal tearing per cell-row.", "0", 0, 1, nullptr},
     {'D', "jitter", "Jitter", nullptr, nullptr, "Random per-cell displacement.", "0", 0, 1, nullptr},
     {'D', "flicker", "Flicker", nullptr, nullptr, "Global brightness flicker.", "0", 0, 1, nullptr},
-    {'D', "pulseAmount", "Pulse Flash", nullptr, nullptr, "Rhythmic brightness flash (beat-like). 0 = off.", "0", 0, 1, nullptr},
+    {'D', "pulseAmount", "Pulse Flash", nullptr, nullptr, "Rhythmic brightness flash (beat-like). 0 = off.", "0", 0, 1,
+     nullptr},
     {'D', "pulseRate", "Pulse Rate", nullptr, nullptr, "Flashes per second (24 fps base).", "6", 0, 24, nullptr},
-    {'I', "posterizeTime", "Posterize Time", nullptr, nullptr, "Hold the source every N frames (1 = off).", "1", 1, 30, nullptr},
+    {'I', "posterizeTime", "Posterize Time", nullptr, nullptr, "Hold the source every N frames (1 = off).", "1", 1, 30,
+     nullptr},
     {'I', "seed", "Seed", nullptr, nullptr, "Random seed for the glitch.", "7", 0, 9999, nullptr},
     {'G', "tempGroup", "Temporal", nullptr, nullptr, nullptr, "open", 0, 0, nullptr},
-    {'I', "echoCount", "Echo Frames", nullptr, nullptr, "Number of source frames blended as a trailing echo (1 = off).", "1", 1, 8, nullptr},
-    {'D', "echoDecay", "Echo Decay", nullptr, nullptr, "Weight ratio between successive echo frames.", "0.6", 0, 1, nullptr},
+    {'I', "echoCount", "Echo Frames", nullptr, nullptr, "Number of source frames blended as a trailing echo (1 = off).",
+     "1", 1, 8, nullptr},
+    {'D', "echoDecay", "Echo Decay", nullptr, nullptr, "Weight ratio between successive echo frames.", "0.6", 0, 1,
+     nullptr},
     {'G', "glowGroup", "Glow", nullptr, nullptr, nullptr, "open", 0, 0, nullptr},
-    {'D', "glowIntensity", "Glow", nullptr, nullptr, "Bloom strength added back over the bright molvys. 0 = off.", "0", 0, 4, nullptr},
-    {'D', "glowThreshold", "Glow Threshold", nullptr, nullptr, "Luminance above which pixels bloom.", "0.35", 0, 1, nullptr},
+    {'D', "glowIntensity", "Glow", nullptr, nullptr, "Bloom strength added back over the bright molvys. 0 = off.", "0",
+     0, 4, nullptr},
+    {'D', "glowThreshold", "Glow Threshold", nullptr, nullptr, "Luminance above which pixels bloom.", "0.35", 0, 1,
+     nullptr},
     {'D', "glowRadius", "Glow Radius", nullptr, nullptr, "Bloom blur radius in pixels.", "12", 1, 48, nullptr},
     {'D', "mix", "Mix", nullptr, nullptr, "Dry/wet blend. 0 = bypass.", "1", 0, 1, nullptr},
     {'G', "userGroup", "My Presets", nullptr, nullptr, nullptr, "open", 0, 0, nullptr},
-    {'S', "presetName", "Preset Name", nullptr, nullptr, "Name used when saving or loading your own preset", "My Preset", 0, 0, nullptr},
-    {'P', "savePreset", "Save Preset", nullptr, "Save the current settings to the preset folder", nullptr, nullptr, 0, 0, nullptr},
-    {'P', "loadPreset", "Load Preset", nullptr, "Load the named preset from the preset folder", nullptr, nullptr, 0, 0, nullptr},
+    {'S', "presetName", "Preset Name", nullptr, nullptr, "Name used when saving or loading your own preset",
+     "My Preset", 0, 0, nullptr},
+    {'P', "savePreset", "Save Preset", nullptr, "Save the current settings to the preset folder", nullptr, nullptr, 0,
+     0, nullptr},
+    {'P', "loadPreset", "Load Preset", nullptr, "Load the named preset from the preset folder", nullptr, nullptr, 0, 0,
+     nullptr},
     {'S', "presetFolder", "Preset Folder", nullptr, nullptr,
      "Folder where your presets are stored; point it anywhere to import/export (a shared drive, USB, etc.)",
      "/home/someone with spaces/Library/Application Support/OrvaneMolvy/Presets", 0, 0, kFilePath},
-    {'P', "openFolder", "Open Preset Folder", "Open Folder", "Reveal the preset folder in Finder", nullptr, nullptr, 0, 0, nullptr},
+    {'P', "openFolder", "Open Preset Folder", "Open Folder", "Reveal the preset folder in Finder", nullptr, nullptr, 0,
+     0, nullptr},
 };
 
 const char* ofxType(char kind) {
     switch (kind) {
-    case 'G': return kOfxParamTypeGroup;
-    case 'D': return kOfxParamTypeDouble;
-    case 'I': return kOfxParamTypeInteger;
-    case 'C': return kOfxParamTypeChoice;
-    case 'B': return kOfxParamTypeBoolean;
-    case 'R': return kOfxParamTypeRGB;
-    case 'S': return kOfxParamTypeString;
-    default: return kOfxParamTypePushButton;
+        case 'G':
+            return kOfxParamTypeGroup;
+        case 'D':
+            return kOfxParamTypeDouble;
+        case 'I':
+            return kOfxParamTypeInteger;
+        case 'C':
+            return kOfxParamTypeChoice;
+        case 'B':
+            return kOfxParamTypeBoolean;
+        case 'R':
+            return kOfxParamTypeRGB;
+        case 'S':
+            return kOfxParamTypeString;
+        default:
+            return kOfxParamTypePushButton;
     }
 }
 
@@ -236,10 +285,11 @@ TEST_F(DescribeTest, DescribesTheEffectsIdentityAndCapabilities) {
     EXPECT_EQ(d.getString(kOfxPropLongLabel), "Orvane Molvy");
     EXPECT_EQ(d.getString(kOfxImageEffectPluginPropGrouping), "OrvaneKestrin");
     const std::string description = d.getString(kOfxPropPluginDescription);
-    EXPECT_EQ(description,
-              "Stylized Metal image renderer with molvy grids, word streams, mosaic, scan lines, hologram, spectral CRT "
-              "and a source-driven procedural particle field. Includes dissolve, turbulence, chromatic split, temporal "
-              "echo and deep glow.");
+    EXPECT_EQ(
+        description,
+        "Stylized Metal image renderer with molvy grids, word streams, mosaic, scan lines, hologram, spectral CRT "
+        "and a source-driven procedural particle field. Includes dissolve, turbulence, chromatic split, temporal "
+        "echo and deep glow.");
     EXPECT_EQ(description.size(), 228u);
     EXPECT_EQ(strings(d, kOfxImageEffectPropSupportedContexts),
               (std::vector<std::string>{kOfxImageEffectContextFilter, kOfxImageEffectContextGeneral}));
@@ -257,14 +307,24 @@ TEST_F(DescribeTest, DescribesTheEffectsIdentityAndCapabilities) {
     EXPECT_EQ(d.getString(kOfxImageEffectPropCudaRenderSupported), "false");
     EXPECT_EQ(strings(d, kOfxPropIcon), (std::vector<std::string>{"OrvaneMolvy.png", "OrvaneMolvy.png"}));
     // Nothing else departs from what a fresh descriptor holds.
-    const std::set<std::string> allowed = {kOfxPropLabel, kOfxPropShortLabel, kOfxPropLongLabel,
-                                           kOfxImageEffectPluginPropGrouping, kOfxPropPluginDescription,
-                                           kOfxImageEffectPropSupportedContexts, kOfxImageEffectPropSupportedPixelDepths,
-                                           kOfxImageEffectPluginPropSingleInstance, kOfxImageEffectPluginPropHostFrameThreading,
-                                           kOfxImageEffectPropSupportsMultiResolution, kOfxImageEffectPropSupportsTiles,
-                                           kOfxImageEffectPropTemporalClipAccess, kOfxImageEffectPropSupportsMultipleClipPARs,
-                                           kOfxImageEffectPluginRenderThreadSafety, kOfxImageEffectPropMetalRenderSupported,
-                                           kOfxImageEffectPropNoSpatialAwareness, kOfxPropIcon, kOfxPluginPropFilePath};
+    const std::set<std::string> allowed = {kOfxPropLabel,
+                                           kOfxPropShortLabel,
+                                           kOfxPropLongLabel,
+                                           kOfxImageEffectPluginPropGrouping,
+                                           kOfxPropPluginDescription,
+                                           kOfxImageEffectPropSupportedContexts,
+                                           kOfxImageEffectPropSupportedPixelDepths,
+                                           kOfxImageEffectPluginPropSingleInstance,
+                                           kOfxImageEffectPluginPropHostFrameThreading,
+                                           kOfxImageEffectPropSupportsMultiResolution,
+                                           kOfxImageEffectPropSupportsTiles,
+                                           kOfxImageEffectPropTemporalClipAccess,
+                                           kOfxImageEffectPropSupportsMultipleClipPARs,
+                                           kOfxImageEffectPluginRenderThreadSafety,
+                                           kOfxImageEffectPropMetalRenderSupported,
+                                           kOfxImageEffectPropNoSpatialAwareness,
+                                           kOfxPropIcon,
+                                           kOfxPluginPropFilePath};
     ofxhost::Effect fresh("fresh descriptor", host_.get());
     for (const std::string& name : changed(fresh.props(), d)) EXPECT_TRUE(allowed.count(name)) << name;
     EXPECT_TRUE(host_->reports().empty()) << host_->reports().front();
@@ -305,10 +365,11 @@ TEST_F(DescribeTest, DefinesSourceOutputAndMaskClips) {
         EXPECT_EQ(p.getInt(kOfxImageClipPropOptional), clips[i].optional) << c.name();
         EXPECT_EQ(p.getInt(kOfxImageClipPropIsMask), clips[i].isMask) << c.name();
         ofxhost::Clip fresh(c.name(), host_.get());
-        const std::set<std::string> allowed = {kOfxImageEffectPropSupportedComponents, kOfxImageEffectPropTemporalClipAccess,
-                                               kOfxImageEffectPropSupportsTiles, kOfxImageClipPropOptional,
-                                               kOfxImageClipPropIsMask};
-        for (const std::string& name : changed(fresh.props(), p)) EXPECT_TRUE(allowed.count(name)) << c.name() << " " << name;
+        const std::set<std::string> allowed = {kOfxImageEffectPropSupportedComponents,
+                                               kOfxImageEffectPropTemporalClipAccess, kOfxImageEffectPropSupportsTiles,
+                                               kOfxImageClipPropOptional, kOfxImageClipPropIsMask};
+        for (const std::string& name : changed(fresh.props(), p))
+            EXPECT_TRUE(allowed.count(name)) << c.name() << " " << name;
     }
 }
 
@@ -397,7 +458,8 @@ TEST_F(DescribeTest, DefinesEveryParameterInOrder) {
             allowed.insert(kOfxParamPropStringMode);
         }
         ofxhost::Param fresh(p.type(), p.name(), host_.get());
-        for (const std::string& name : changed(fresh.props(), props)) EXPECT_TRUE(allowed.count(name)) << x.name << " " << name;
+        for (const std::string& name : changed(fresh.props(), props))
+            EXPECT_TRUE(allowed.count(name)) << x.name << " " << name;
     }
     // The page holds the 74 leaves in definition order, and no group.
     EXPECT_EQ(leaves.size(), 74u);

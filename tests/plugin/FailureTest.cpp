@@ -44,7 +44,8 @@ const double kAny = std::numeric_limits<double>::quiet_NaN();
 class FailureTest : public PluginHost {
 protected:
     // A refusal posts exactly one error message, which holds `mentions`; a render posts none.
-    void expectStatus(double time, const std::string& status, const std::string& what, const std::string& mentions = "") {
+    void expectStatus(double time, const std::string& status, const std::string& what,
+                      const std::string& mentions = "") {
         newMessages();
         const std::string got = renderStatus(time, instance_->frame());
         const std::vector<std::string> messages = newMessages();
@@ -71,11 +72,14 @@ TEST_F(FailureTest, RefusedImagesFailWithTheirStatus) {
         const char* status;
         const char* mentions;
     };
-    const auto rowBytes = [](int bytes) { return [=](ofxhost::PropertySet& i) { i.setInt(kOfxImagePropRowBytes, bytes); }; };
+    const auto rowBytes = [](int bytes) {
+        return [=](ofxhost::PropertySet& i) { i.setInt(kOfxImagePropRowBytes, bytes); };
+    };
     const Case cases[] = {
         {"no destination", withhold("Output"), "kOfxStatFailed", "no Output image at time 3"},
         {"source 0 of half floats", onClip("Source", 3, prop(kOfxImageEffectPropPixelDepth, kOfxBitDepthHalf)),
-         "kOfxStatErrValue", "the Source image at time 3 is 16-bit half float RGBA but the Output image is 32-bit float RGBA"},
+         "kOfxStatErrValue",
+         "the Source image at time 3 is 16-bit half float RGBA but the Output image is 32-bit float RGBA"},
         {"source 0 of RGB", onClip("Source", 3, prop(kOfxImageEffectPropComponents, kOfxImageComponentRGB)),
          "kOfxStatErrValue", "the Source image at time 3 is 32-bit float RGB but"},
         {"echo frame of half floats", onClip("Source", 2, prop(kOfxImageEffectPropPixelDepth, kOfxBitDepthHalf)),
@@ -84,7 +88,8 @@ TEST_F(FailureTest, RefusedImagesFailWithTheirStatus) {
          "kOfxStatErrImageFormat", "the Source frame at time 1 is 32-bit float alpha"},
         {"echo frame whose rows overlap", onClip("Source", 2, rowBytes(kW * 16 - 16)), "kOfxStatErrImageFormat",
          "the Source frame at time 2 is 96 x 64 pixels from (0, 0) but its rows are only 1520 bytes apart"},
-        {"source 0 without pixels", onClip("Source", 3, [](ofxhost::PropertySet& i) { i.setPointer(kOfxImagePropData, nullptr); }),
+        {"source 0 without pixels",
+         onClip("Source", 3, [](ofxhost::PropertySet& i) { i.setPointer(kOfxImagePropData, nullptr); }),
          "kOfxStatErrImageFormat", "the Source image at time 3 has no pixels"},
         {"mask of RGB", onClip("Mask", kAny, prop(kOfxImageEffectPropComponents, kOfxImageComponentRGB)),
          "kOfxStatErrImageFormat", "the Mask image at time 3 is 32-bit float RGB"},
@@ -95,9 +100,10 @@ TEST_F(FailureTest, RefusedImagesFailWithTheirStatus) {
         // Frames whose width x height x 4 floats leave the 32-bit index range; the pixels are never read.
         {"23171 x 23171", onClip("Source", kAny, bounds(0, 0, 23171, 23171)), "kOfxStatErrImageFormat",
          "the Source image at time 3 is 23171 x 23171 pixels from (0, 0), more than the 536870911 pixels"},
-        {"2^31 pixels wide", onClip("Source", kAny, bounds(-1073741824, 0, 1073741824, 1, false)), "kOfxStatErrImageFormat",
-         "2147483648 x 1 pixels from (-1073741824, 0)"},
-        {"65536 x 65536", onClip("Source", kAny, bounds(0, 0, 65536, 65536)), "kOfxStatErrImageFormat", "65536 x 65536"},
+        {"2^31 pixels wide", onClip("Source", kAny, bounds(-1073741824, 0, 1073741824, 1, false)),
+         "kOfxStatErrImageFormat", "2147483648 x 1 pixels from (-1073741824, 0)"},
+        {"65536 x 65536", onClip("Source", kAny, bounds(0, 0, 65536, 65536)), "kOfxStatErrImageFormat",
+         "65536 x 65536"},
         {"negative width", onClip("Source", kAny, bounds(0, 0, -8, kH)), "kOfxStatErrImageFormat",
          "the Source image at time 3 has bounds of negative size, -8 x 64 pixels"},
         // An empty frame: nothing to write, nothing fails.

@@ -126,7 +126,8 @@ TEST_F(ImageLayoutTest, EveryLayoutRendersAsThePackedPicture) {
                 p.echoCount = 3;
                 p.hasMask = 1;
                 const std::vector<float> want = reference(p, {&seen[3], &seen[2], &seen[1]}, &seenMask, defaultWords());
-                EXPECT_EQ(countDifferences(got.pixels.data(), want.data(), want.size()), 0) << what << ", the reference";
+                EXPECT_EQ(countDifferences(got.pixels.data(), want.data(), want.size()), 0)
+                    << what << ", the reference";
             }
         }
     }
@@ -197,13 +198,17 @@ TEST_F(ImageLayoutTest, TheDestinationIsWrittenThroughItsOwnRows) {
     const ofxhost::FloatImage flipped = render(false, frames, makeMask(), {{"Output", kAny, {0, 0, kW, kH}, kW, true}});
     for (int y = 0; y < kH; ++y)
         EXPECT_EQ(countDifferences(&flipped.pixels[static_cast<size_t>(kH - 1 - y) * kW * 4],
-                                   &packed.pixels[static_cast<size_t>(y) * kW * 4], kW * 4), 0) << "row " << y;
-    const ofxhost::FloatImage narrow = render(false, frames, makeMask(), {{"Output", kAny, {0, 0, kW - 6, kH}, kW, false}});
+                                   &packed.pixels[static_cast<size_t>(y) * kW * 4], kW * 4),
+                  0)
+            << "row " << y;
+    const ofxhost::FloatImage narrow =
+        render(false, frames, makeMask(), {{"Output", kAny, {0, 0, kW - 6, kH}, kW, false}});
     for (int y = 0; y < kH; ++y) {
         const size_t row = static_cast<size_t>(y) * kW * 4;
         EXPECT_EQ(countDifferences(&narrow.pixels[row], &packed.pixels[row], (kW - 6) * 4), 0) << "row " << y;
         EXPECT_EQ(std::vector<float>(&narrow.pixels[row + (kW - 6) * 4], &narrow.pixels[row + kW * 4]),
-                  std::vector<float>(6 * 4, -2.0f)) << "row " << y << ", outside the bounds";
+                  std::vector<float>(6 * 4, -2.0f))
+            << "row " << y << ", outside the bounds";
     }
 }
 
@@ -214,11 +219,17 @@ TEST_F(ImageLayoutTest, MetalRefusesBuffersItCannotGather) {
         const char* mentions;
     };
     const Refusal refusals[] = {
-        {"top-down echo frame", kEchoTopDownShifted, "on Metal the Source frame 2 back (96 x 64 pixels from (-4, 6), rows -1536 bytes apart) is not packed like the frame, and its rows run backwards"},
-        {"mask beyond its buffer", {"Mask", kAny, {0, 0, kW, kH + 1}, kW, false},
-         "on Metal the Mask image (96 x 65 pixels from (0, 0), rows 1536 bytes apart) is not packed like the frame, and its buffer of 98304 bytes is shorter than the 99840 bytes"},
-        {"padded output", {"Output", kAny, {0, 0, kW - 1, kH}, kW, false},
-         "on Metal the Output image must be packed and match the Source image's 96 x 64 pixels from (0, 0); it is 95 x 64 pixels from (0, 0) with rows 1536 bytes apart"},
+        {"top-down echo frame", kEchoTopDownShifted,
+         "on Metal the Source frame 2 back (96 x 64 pixels from (-4, 6), rows -1536 bytes apart) is not packed like "
+         "the frame, and its rows run backwards"},
+        {"mask beyond its buffer",
+         {"Mask", kAny, {0, 0, kW, kH + 1}, kW, false},
+         "on Metal the Mask image (96 x 65 pixels from (0, 0), rows 1536 bytes apart) is not packed like the frame, "
+         "and its buffer of 98304 bytes is shorter than the 99840 bytes"},
+        {"padded output",
+         {"Output", kAny, {0, 0, kW - 1, kH}, kW, false},
+         "on Metal the Output image must be packed and match the Source image's 96 x 64 pixels from (0, 0); it is 95 x "
+         "64 pixels from (0, 0) with rows 1536 bytes apart"},
     };
     const std::map<int, ofxhost::FloatImage> frames{{1, makeFrame(1)}, {2, makeFrame(2)}, {3, makeFrame(3)}};
     for (const Refusal& r : refusals) {

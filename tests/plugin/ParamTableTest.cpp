@@ -58,7 +58,8 @@ TEST(ParamTableTest, LookAndFileOrdersAreSequences) {
         }
         ASSERT_EQ(c.rows.size(), used) << c.what;
         for (size_t i = 0; i < c.rows.size(); ++i)
-            EXPECT_EQ(c.order(kParamDefs[c.rows[i]]), static_cast<int>(i + 1)) << c.what << " " << kParamDefs[c.rows[i]].name;
+            EXPECT_EQ(c.order(kParamDefs[c.rows[i]]), static_cast<int>(i + 1))
+                << c.what << " " << kParamDefs[c.rows[i]].name;
     }
 }
 

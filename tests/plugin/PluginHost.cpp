@@ -36,7 +36,8 @@ ofxhost::FloatImage makeFrame(int f, int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float* px = &img.pixels[(static_cast<size_t>(y) * w + x) * 4];
-            const float blob = std::exp(-((x - 30.0f - 4.0f * f) * (x - 30.0f - 4.0f * f) + (y - 32.0f) * (y - 32.0f)) / 300.0f);
+            const float blob =
+                std::exp(-((x - 30.0f - 4.0f * f) * (x - 30.0f - 4.0f * f) + (y - 32.0f) * (y - 32.0f)) / 300.0f);
             px[0] = 0.15f + 0.6f * blob + 0.25f * detail(x, y, f);
             px[1] = 0.5f + 0.4f * std::sin(0.11f * x + 0.7f * f) * std::cos(0.09f * y);
             px[2] = 0.8f * detail(y, x, f);

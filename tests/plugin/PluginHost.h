@@ -26,7 +26,7 @@ using namespace hostfaults;
 
 inline const char* kBundle = MOLVY_BUNDLE;
 constexpr int kW = 96;
-constexpr int kH = 64;  // 6144 pixels: one band on the render thread
+constexpr int kH = 64;       // 6144 pixels: one band on the render thread
 constexpr int kBandH = 256;  // 96 x 256: six bands' worth of pixels
 
 // Frame f of a clip: smooth shapes that move with f, over fine detail; values in 0..1.

@@ -22,7 +22,6 @@ struct FieldCase {
 
 void none(MolvyParams&) {}
 
-
 // Style bases.
 const char* const kWordStream = "styleMode=1";
 const char* const kMosaic = "styleMode=2";
@@ -43,47 +42,99 @@ void particles(MolvyParams& p) {
 
 const FieldCase kFields[] = {
     {"", none, "pixelSort=true", [](MolvyParams& p) { p.pixelSort = 1; }, true},
-    {"pixelSort=true", [](MolvyParams& p) { p.pixelSort = 1; }, "psAffect=2", [](MolvyParams& p) { p.psAffect = 2; }, true},
-    {"pixelSort=true", [](MolvyParams& p) { p.pixelSort = 1; }, "psThreshold=0.3", [](MolvyParams& p) { p.psThreshold = 0.3f; }, true},
-    {"pixelSort=true", [](MolvyParams& p) { p.pixelSort = 1; }, "psLength=6", [](MolvyParams& p) { p.psLength = 6; }, true},
-    {"pixelSort=true", [](MolvyParams& p) { p.pixelSort = 1; }, "psReverse=true", [](MolvyParams& p) { p.psReverse = 1; }, true},
+    {"pixelSort=true", [](MolvyParams& p) { p.pixelSort = 1; }, "psAffect=2", [](MolvyParams& p) { p.psAffect = 2; },
+     true},
+    {"pixelSort=true", [](MolvyParams& p) { p.pixelSort = 1; }, "psThreshold=0.3",
+     [](MolvyParams& p) { p.psThreshold = 0.3f; }, true},
+    {"pixelSort=true", [](MolvyParams& p) { p.pixelSort = 1; }, "psLength=6", [](MolvyParams& p) { p.psLength = 6; },
+     true},
+    {"pixelSort=true", [](MolvyParams& p) { p.pixelSort = 1; }, "psReverse=true",
+     [](MolvyParams& p) { p.psReverse = 1; }, true},
     {"", none, "molvyEnable=false", [](MolvyParams& p) { p.molvyEnable = 0; }, true},
     {"", none, "pack=5", [](MolvyParams& p) { p.pack = 5; }, true},  // procedural: atlas 0, 1
-    {"", none, "pack=7", [](MolvyParams& p) { p.pack = 7; p.atlasOffset = 0; p.atlasCount = 16; }, true},
-    {"", none, "pack=8", [](MolvyParams& p) { p.pack = 8; p.atlasOffset = 16; p.atlasCount = 16; }, true},
-    {"", none, "pack=9", [](MolvyParams& p) { p.pack = 9; p.atlasOffset = 32; p.atlasCount = 16; }, true},
-    {"", none, "pack=10", [](MolvyParams& p) { p.pack = 10; p.atlasOffset = 48; p.atlasCount = 46; }, true},
+    {"", none, "pack=7",
+     [](MolvyParams& p) {
+         p.pack = 7;
+         p.atlasOffset = 0;
+         p.atlasCount = 16;
+     },
+     true},
+    {"", none, "pack=8",
+     [](MolvyParams& p) {
+         p.pack = 8;
+         p.atlasOffset = 16;
+         p.atlasCount = 16;
+     },
+     true},
+    {"", none, "pack=9",
+     [](MolvyParams& p) {
+         p.pack = 9;
+         p.atlasOffset = 32;
+         p.atlasCount = 16;
+     },
+     true},
+    {"", none, "pack=10",
+     [](MolvyParams& p) {
+         p.pack = 10;
+         p.atlasOffset = 48;
+         p.atlasCount = 46;
+     },
+     true},
     {"", none, "cell=6", [](MolvyParams& p) { p.cell = 6; }, true},
     {"", none, "levels=3", [](MolvyParams& p) { p.nlevels = 3; }, true},
     {"", none, "invert=true", [](MolvyParams& p) { p.invert = 1; }, true},
     {"", none, "inputMode=1", [](MolvyParams& p) { p.inputMode = 1; }, true},
-    {"inputMode=1", [](MolvyParams& p) { p.inputMode = 1; }, "edgeGain=20", [](MolvyParams& p) { p.edgeGain = 20.0f; }, true},
+    {"inputMode=1", [](MolvyParams& p) { p.inputMode = 1; }, "edgeGain=20", [](MolvyParams& p) { p.edgeGain = 20.0f; },
+     true},
     {"", none, "colorMode=1", [](MolvyParams& p) { p.colorMode = 1; }, true},
     {"colorMode=1", [](MolvyParams& p) { p.colorMode = 1; }, "fgColor=1,0.25,0.125",
-     [](MolvyParams& p) { p.fgR = 1.0f; p.fgG = 0.25f; p.fgB = 0.125f; }, true},
+     [](MolvyParams& p) {
+         p.fgR = 1.0f;
+         p.fgG = 0.25f;
+         p.fgB = 0.125f;
+     },
+     true},
     {"colorMode=2", [](MolvyParams& p) { p.colorMode = 2; }, "gradColor=0,0.5,1",
-     [](MolvyParams& p) { p.gradR = 0.0f; p.gradG = 0.5f; p.gradB = 1.0f; }, true},
-    {"", none, "bgColor=0.5,0.2,0.1", [](MolvyParams& p) { p.bgR = 0.5f; p.bgG = 0.2f; p.bgB = 0.1f; }, true},
+     [](MolvyParams& p) {
+         p.gradR = 0.0f;
+         p.gradG = 0.5f;
+         p.gradB = 1.0f;
+     },
+     true},
+    {"", none, "bgColor=0.5,0.2,0.1",
+     [](MolvyParams& p) {
+         p.bgR = 0.5f;
+         p.bgG = 0.2f;
+         p.bgB = 0.1f;
+     },
+     true},
     {"", none, "levelMin=0.5", [](MolvyParams& p) { p.levelMin = 0.5f; }, true},
     {"", none, "levelMax=0.4", [](MolvyParams& p) { p.levelMax = 0.4f; }, true},
     {"", none, "orvane=24", [](MolvyParams& p) { p.orvane = 24; }, true},
     {"", none, "connect=1", [](MolvyParams& p) { p.connect = 1.0f; }, true},
-    {"connect=1", [](MolvyParams& p) { p.connect = 1.0f; }, "connectThresh=0.1", [](MolvyParams& p) { p.connectThresh = 0.1f; }, true},
-    {"connect=1", [](MolvyParams& p) { p.connect = 1.0f; }, "connectWidth=4", [](MolvyParams& p) { p.connectWidth = 4.0f; }, true},
+    {"connect=1", [](MolvyParams& p) { p.connect = 1.0f; }, "connectThresh=0.1",
+     [](MolvyParams& p) { p.connectThresh = 0.1f; }, true},
+    {"connect=1", [](MolvyParams& p) { p.connect = 1.0f; }, "connectWidth=4",
+     [](MolvyParams& p) { p.connectWidth = 4.0f; }, true},
     {"", none, "offsetX=-7.5", [](MolvyParams& p) { p.offsetX = -7.5f; }, true},
     {"", none, "offsetY=5.3", [](MolvyParams& p) { p.offsetY = 5.3f; }, true},
     {"", none, "lineSwitch=0.8", [](MolvyParams& p) { p.lineSwitch = 0.8f; }, true},
     {"", none, "jitter=0.9", [](MolvyParams& p) { p.jitter = 0.9f; }, true},
     {"", none, "flicker=0.9", [](MolvyParams& p) { p.flicker = 0.9f; }, true},
     {"", none, "pulseAmount=1", [](MolvyParams& p) { p.pulseAmount = 1.0f; }, true},
-    {"pulseAmount=1", [](MolvyParams& p) { p.pulseAmount = 1.0f; }, "pulseRate=3.5", [](MolvyParams& p) { p.pulseRate = 3.5f; }, true},
+    {"pulseAmount=1", [](MolvyParams& p) { p.pulseAmount = 1.0f; }, "pulseRate=3.5",
+     [](MolvyParams& p) { p.pulseRate = 3.5f; }, true},
     {"jitter=0.9", [](MolvyParams& p) { p.jitter = 0.9f; }, "seed=1234", [](MolvyParams& p) { p.seed = 1234; }, true},
     {"", none, "glowIntensity=2", [](MolvyParams& p) { p.glowIntensity = 2.0f; }, true},
-    {"glowIntensity=2", [](MolvyParams& p) { p.glowIntensity = 2.0f; }, "glowThreshold=0.1", [](MolvyParams& p) { p.glowThreshold = 0.1f; }, true},
-    {"glowIntensity=2", [](MolvyParams& p) { p.glowIntensity = 2.0f; }, "glowRadius=3", [](MolvyParams& p) { p.glowRadius = 3.0f; }, true},
+    {"glowIntensity=2", [](MolvyParams& p) { p.glowIntensity = 2.0f; }, "glowThreshold=0.1",
+     [](MolvyParams& p) { p.glowThreshold = 0.1f; }, true},
+    {"glowIntensity=2", [](MolvyParams& p) { p.glowIntensity = 2.0f; }, "glowRadius=3",
+     [](MolvyParams& p) { p.glowRadius = 3.0f; }, true},
     {"", none, "mix=0.35", [](MolvyParams& p) { p.mix = 0.35f; }, true},
-    {"boostThresh=0.3", [](MolvyParams& p) { p.boostThresh = 0.3f; }, "boostAmount=2", [](MolvyParams& p) { p.boostAmount = 2.0f; }, true},
-    {"boostAmount=2", [](MolvyParams& p) { p.boostAmount = 2.0f; }, "boostThresh=0.3", [](MolvyParams& p) { p.boostThresh = 0.3f; }, true},
+    {"boostThresh=0.3", [](MolvyParams& p) { p.boostThresh = 0.3f; }, "boostAmount=2",
+     [](MolvyParams& p) { p.boostAmount = 2.0f; }, true},
+    {"boostAmount=2", [](MolvyParams& p) { p.boostAmount = 2.0f; }, "boostThresh=0.3",
+     [](MolvyParams& p) { p.boostThresh = 0.3f; }, true},
     {"", none, "scanlineDark=0.7", [](MolvyParams& p) { p.scanlineDark = 0.7f; }, true},
     {"", none, kWordStream, wordStream, true},
     {kWordStream, wordStream, "scrollSpeed=1.5", [](MolvyParams& p) { p.scrollSpeed = 1.5f; }, true},
@@ -103,7 +154,12 @@ const FieldCase kFields[] = {
     {"", none, kParticles, particles, true},
     {kParticles, particles, "particleSource=1", [](MolvyParams& p) { p.particleSource = 1; }, true},
     {kParticles, particles, "particleShape=3", [](MolvyParams& p) { p.particleShape = 3; }, true},
-    {kParticles, particles, "particleSpacing=12", [](MolvyParams& p) { p.particleSpacing = 12; p.cell = 12; }, true},
+    {kParticles, particles, "particleSpacing=12",
+     [](MolvyParams& p) {
+         p.particleSpacing = 12;
+         p.cell = 12;
+     },
+     true},
     {kParticles, particles, "cell=20", none, false},  // the grid's cell size does not reach Particle Field
     {kParticles, particles, "particleSize=5", [](MolvyParams& p) { p.particleSize = 5.0f; }, true},
     {kParticles, particles, "particleDensity=0.4", [](MolvyParams& p) { p.particleDensity = 0.4f; }, true},
@@ -114,9 +170,17 @@ const FieldCase kFields[] = {
     {kParticles, particles, "particleFrequency=3", [](MolvyParams& p) { p.particleFrequency = 3.0f; }, true},
     {kParticles, particles, "particleSpeed=3", [](MolvyParams& p) { p.particleSpeed = 3.0f; }, true},
     {kParticles, particles, "particleDissolve=0.6", [](MolvyParams& p) { p.particleDissolve = 0.6f; }, true},
-    {"styleMode=6;particleDissolve=0.6", [](MolvyParams& p) { particles(p); p.particleDissolve = 0.6f; },
+    {"styleMode=6;particleDissolve=0.6",
+     [](MolvyParams& p) {
+         particles(p);
+         p.particleDissolve = 0.6f;
+     },
      "particleDissolveSoft=0.01", [](MolvyParams& p) { p.particleDissolveSoft = 0.01f; }, true},
-    {"styleMode=6;particleDissolve=0.6", [](MolvyParams& p) { particles(p); p.particleDissolve = 0.6f; },
+    {"styleMode=6;particleDissolve=0.6",
+     [](MolvyParams& p) {
+         particles(p);
+         p.particleDissolve = 0.6f;
+     },
      "particleDissolveDir=3", [](MolvyParams& p) { p.particleDissolveDir = 3; }, true},
     {kParticles, particles, "particleOpacity=2.5", [](MolvyParams& p) { p.particleOpacity = 2.5f; }, true},
     {kParticles, particles, "particleHalo=1.8", [](MolvyParams& p) { p.particleHalo = 1.8f; }, true},
@@ -260,15 +324,9 @@ TEST_F(RenderTest, BandsSplitTheWindowAndEachStopsOnAbort) {
         int firstRow, endRow;  // the rows the aborted band leaves unwritten
     };
     const Case cases[] = {
-        {8, 100, 100, 2, 1, 50, 100},
-        {8, 100, 100, 2, 0, 0, 50},
-        {8, 4096, 1, 0, kRenderThread, 0, 1},
-        {8, 10000, 10, 8, 4, 8, 10},
-        {8, 10000, 10, 8, 5, 0, 0},
-        {4, 4096, 5, 4, 1, 2, 4},
-        {4, 4096, 5, 4, 2, 4, 5},
-        {4, 4096, 5, 4, 3, 0, 0},
-        {3, 96, 64, 0, kNoBand, 0, 0},
+        {8, 100, 100, 2, 1, 50, 100}, {8, 100, 100, 2, 0, 0, 50}, {8, 4096, 1, 0, kRenderThread, 0, 1},
+        {8, 10000, 10, 8, 4, 8, 10},  {8, 10000, 10, 8, 5, 0, 0}, {4, 4096, 5, 4, 1, 2, 4},
+        {4, 4096, 5, 4, 2, 4, 5},     {4, 4096, 5, 4, 3, 0, 0},   {3, 96, 64, 0, kNoBand, 0, 0},
     };
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " on " + std::to_string(c.cpus) +

@@ -16,7 +16,6 @@ namespace {
 constexpr int kOddW = 203;
 constexpr int kOddH = 117;
 
-
 const char* const kStyles[] = {"styleMode=0", "styleMode=1", "styleMode=2", "styleMode=3",
                                "styleMode=4", "styleMode=5", "styleMode=6"};
 
@@ -48,7 +47,8 @@ protected:
                 set(std::string(style) + ";" + c.edits, 3);
                 const int threadsBefore = processThreads();
                 EXPECT_EQ(renderStatus(3, inst.frame()), "") << style << ", " << c.name;
-                EXPECT_EQ(processThreadsSettledTo(threadsBefore), threadsBefore) << cpus << " CPUs, " << style << ", " << c.name;
+                EXPECT_EQ(processThreadsSettledTo(threadsBefore), threadsBefore)
+                    << cpus << " CPUs, " << style << ", " << c.name;
                 pictures.push_back(inst.output().pixels);
             }
         return pictures;

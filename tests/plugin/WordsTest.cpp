@@ -35,7 +35,8 @@ protected:
         expectOutput(want, what);
         p.wordCount = 3;
         const std::vector<float> defaults = reference(p, {&frame_}, nullptr, defaultWords());
-        EXPECT_GT(countDifferences(want.data(), defaults.data(), want.size()), 0) << what << " looks like the default words";
+        EXPECT_GT(countDifferences(want.data(), defaults.data(), want.size()), 0)
+            << what << " looks like the default words";
     }
     ofxhost::FloatImage frame_;
     std::string still_;

@@ -50,29 +50,29 @@ TEST(LookRowsTest, RowsNameOnlyLookParametersWithValuesInRangeThatDifferFromTheB
             ASSERT_NE(def.look.use, LookUse::Never) << what;
             const double x = v.value[0];
             switch (def.kind) {
-            case ParamKind::Double:
-                EXPECT_TRUE(x >= def.min && x <= def.max) << what;
-                break;
-            case ParamKind::Int:
-                EXPECT_TRUE(x >= def.min && x <= def.max && x == static_cast<int>(x)) << what;
-                break;
-            case ParamKind::Choice: {
-                int options = 0;
-                while (def.options[options]) ++options;
-                EXPECT_TRUE(x >= 0 && x < options && x == static_cast<int>(x)) << what;
-                break;
-            }
-            case ParamKind::Boolean:
-                EXPECT_TRUE(x == 0.0 || x == 1.0) << what;
-                break;
-            case ParamKind::RGB:
-                for (double c : v.value) EXPECT_TRUE(c >= 0.0 && c <= 1.0) << what;
-                break;
-            case ParamKind::String:
-                EXPECT_NE(v.text, nullptr) << what;
-                break;
-            default:
-                ADD_FAILURE() << what << ": looks set no such kind";
+                case ParamKind::Double:
+                    EXPECT_TRUE(x >= def.min && x <= def.max) << what;
+                    break;
+                case ParamKind::Int:
+                    EXPECT_TRUE(x >= def.min && x <= def.max && x == static_cast<int>(x)) << what;
+                    break;
+                case ParamKind::Choice: {
+                    int options = 0;
+                    while (def.options[options]) ++options;
+                    EXPECT_TRUE(x >= 0 && x < options && x == static_cast<int>(x)) << what;
+                    break;
+                }
+                case ParamKind::Boolean:
+                    EXPECT_TRUE(x == 0.0 || x == 1.0) << what;
+                    break;
+                case ParamKind::RGB:
+                    for (double c : v.value) EXPECT_TRUE(c >= 0.0 && c <= 1.0) << what;
+                    break;
+                case ParamKind::String:
+                    EXPECT_NE(v.text, nullptr) << what;
+                    break;
+                default:
+                    ADD_FAILURE() << what << ": looks set no such kind";
             }
             if (def.kind == ParamKind::String) continue;
             const int n = def.kind == ParamKind::RGB ? 3 : 1;

@@ -51,12 +51,10 @@ TEST_F(LooksTest, EachLookSetsExactlyTheValuesOfItsRow) {
 // values and the words text of an earlier look survive a look that does not carry them.
 TEST_F(LooksTest, LooksInSequenceLeaveWhatTheyDoNotCarry) {
     const std::vector<std::vector<int>> sequences = {
-        {22, 2},           // Edge Sparks, then Bars: the Edge Sparks particle values stay
-        {15, 1},           // Word Rain, then Soft Dots: the words stay
-        {15, 0},           // "- Select -" changes nothing but the choice itself
-        {0},
-        {21, 22, 23, 24, 16},
-        {24, 21},          // a Particle Field look after another sets all particle values again
+        {22, 2},                                  // Edge Sparks, then Bars: the Edge Sparks particle values stay
+        {15, 1},                                  // Word Rain, then Soft Dots: the words stay
+        {15, 0},                                  // "- Select -" changes nothing but the choice itself
+        {0},     {21, 22, 23, 24, 16}, {24, 21},  // a Particle Field look after another sets all particle values again
     };
     for (const auto& seq : sequences) {
         std::string what = "options";

@@ -17,8 +17,11 @@ class OfxRenderPresetTest : public ScratchFolder {
 protected:
     // Renders in.exr at time 0 with the given edits into `out`; returns the picture.
     std::vector<float> render(const std::string& out, const std::vector<std::string>& edits) {
-        std::vector<std::string> args = {"--plugin", MOLVY_BUNDLE, "--input", (dir_ / "in.exr").string(),
-                                         "--output", (dir_ / out).string(), "--time", "0", "--threads", "2"};
+        std::vector<std::string> args = {"--plugin",  MOLVY_BUNDLE,
+                                         "--input",   (dir_ / "in.exr").string(),
+                                         "--output",  (dir_ / out).string(),
+                                         "--time",    "0",
+                                         "--threads", "2"};
         args.insert(args.end(), edits.begin(), edits.end());
         std::ostringstream o, e;
         EXPECT_EQ(ofxhost::runOfxRender(args, o, e), 0) << e.str();
@@ -46,8 +49,8 @@ TEST_F(OfxRenderPresetTest, ALookByNumberRendersAsItsValuesSetOneByOne) {
 }
 
 TEST_F(OfxRenderPresetTest, AFileSavedByOneRunIsLoadedByAnother) {
-    const std::vector<std::string> look = {"--set", "preset=16", "--set", "cell=20", "--set", "seed=42",
-                                           "--set", "mix=0.75"};
+    const std::vector<std::string> look = {"--set", "preset=16", "--set", "cell=20",
+                                           "--set", "seed=42",   "--set", "mix=0.75"};
     std::vector<std::string> save = fileParams();
     save.insert(save.end(), look.begin(), look.end());
     save.insert(save.end(), {"--press", "savePreset"});

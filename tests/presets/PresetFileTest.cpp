@@ -25,27 +25,89 @@ namespace fs = std::filesystem;
 namespace {
 
 // The keys of a preset file after its header, in file order.
-const std::vector<std::string> kFileKeys = {
-    "pixelSort", "psAffect", "psThreshold", "psLength", "psReverse", "molvyEnable", "pack", "cell", "levels",
-    "invert", "inputMode", "edgeGain", "colorMode", "fgR", "fgG", "fgB", "gradR", "gradG", "gradB", "bgR", "bgG",
-    "bgB", "levelMin", "levelMax", "orvane", "connect", "connectThresh", "connectWidth", "offsetX", "offsetY",
-    "lineSwitch", "jitter", "flicker", "seed", "posterizeTime", "echoCount", "echoDecay", "glowIntensity",
-    "glowThreshold", "glowRadius", "mix", "styleMode", "scrollSpeed", "boostAmount", "boostThresh", "pulseRate",
-    "pulseAmount", "lineSpacing", "lineAmp", "lineWidth", "sparkleAmount", "sparkleSize", "sparkleSat",
-    "scanlineDark", "mosaicLevels", "mosaicThresh", "mosaicGap", "particleSource", "particleShape",
-    "particleSpacing", "particleSize", "particleDensity", "particleThreshold", "particleSoftness",
-    "particleScatter", "particleTurbulence", "particleFrequency", "particleSpeed", "particleDissolve",
-    "particleDissolveSoft", "particleDissolveDir", "particleOpacity", "particleHalo", "wordsText"};
+const std::vector<std::string> kFileKeys = {"pixelSort",
+                                            "psAffect",
+                                            "psThreshold",
+                                            "psLength",
+                                            "psReverse",
+                                            "molvyEnable",
+                                            "pack",
+                                            "cell",
+                                            "levels",
+                                            "invert",
+                                            "inputMode",
+                                            "edgeGain",
+                                            "colorMode",
+                                            "fgR",
+                                            "fgG",
+                                            "fgB",
+                                            "gradR",
+                                            "gradG",
+                                            "gradB",
+                                            "bgR",
+                                            "bgG",
+                                            "bgB",
+                                            "levelMin",
+                                            "levelMax",
+                                            "orvane",
+                                            "connect",
+                                            "connectThresh",
+                                            "connectWidth",
+                                            "offsetX",
+                                            "offsetY",
+                                            "lineSwitch",
+                                            "jitter",
+                                            "flicker",
+                                            "seed",
+                                            "posterizeTime",
+                                            "echoCount",
+                                            "echoDecay",
+                                            "glowIntensity",
+                                            "glowThreshold",
+                                            "glowRadius",
+                                            "mix",
+                                            "styleMode",
+                                            "scrollSpeed",
+                                            "boostAmount",
+                                            "boostThresh",
+                                            "pulseRate",
+                                            "pulseAmount",
+                                            "lineSpacing",
+                                            "lineAmp",
+                                            "lineWidth",
+                                            "sparkleAmount",
+                                            "sparkleSize",
+                                            "sparkleSat",
+                                            "scanlineDark",
+                                            "mosaicLevels",
+                                            "mosaicThresh",
+                                            "mosaicGap",
+                                            "particleSource",
+                                            "particleShape",
+                                            "particleSpacing",
+                                            "particleSize",
+                                            "particleDensity",
+                                            "particleThreshold",
+                                            "particleSoftness",
+                                            "particleScatter",
+                                            "particleTurbulence",
+                                            "particleFrequency",
+                                            "particleSpeed",
+                                            "particleDissolve",
+                                            "particleDissolveSoft",
+                                            "particleDissolveDir",
+                                            "particleOpacity",
+                                            "particleHalo",
+                                            "wordsText"};
 
 // Parameters a preset file never holds.
-bool notInFile(const std::string& name) {
-    return name == "preset" || name == "presetName" || name == "presetFolder";
-}
+bool notInFile(const std::string& name) { return name == "preset" || name == "presetName" || name == "presetFolder"; }
 
 std::vector<std::string> splitLines(const std::string& s) {
     std::vector<std::string> lines;
     size_t start = 0;
-    for (size_t nl; (nl = s.find('\n', start)) != std::string::npos; start = nl + 1) lines.push_back(s.substr(start, nl - start));
+    for (size_t nl; (nl = s.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(s.substr(start, nl - start));
     if (start < s.size()) lines.push_back(s.substr(start));
     return lines;
 }
@@ -80,12 +142,18 @@ protected:
             if (notInFile(name)) continue;
             const std::string t = typeOf(name);
             ++i;
-            if (t == kOfxParamTypeDouble) set(name, num(0.123456789 * i - 3.0));
-            else if (t == kOfxParamTypeRGB) set(name, rgb(0.1 * i, 1.0 / 3.0, 2.5e6 + i));
-            else if (t == kOfxParamTypeInteger) set(name, num(inRange(name, 1000 * i)));
-            else if (t == kOfxParamTypeChoice) set(name, num(i % instance().param(name).props().dimensionOf(kOfxParamPropChoiceOption)));
-            else if (t == kOfxParamTypeBoolean) set(name, num(1.0 - instance().param(name).defaultValue().numbers[0]));
-            else set(name, text("SAVE = THIS " + std::to_string(i)));
+            if (t == kOfxParamTypeDouble)
+                set(name, num(0.123456789 * i - 3.0));
+            else if (t == kOfxParamTypeRGB)
+                set(name, rgb(0.1 * i, 1.0 / 3.0, 2.5e6 + i));
+            else if (t == kOfxParamTypeInteger)
+                set(name, num(inRange(name, 1000 * i)));
+            else if (t == kOfxParamTypeChoice)
+                set(name, num(i % instance().param(name).props().dimensionOf(kOfxParamPropChoiceOption)));
+            else if (t == kOfxParamTypeBoolean)
+                set(name, num(1.0 - instance().param(name).defaultValue().numbers[0]));
+            else
+                set(name, text("SAVE = THIS " + std::to_string(i)));
         }
         return snapshot();
     }
@@ -172,8 +240,10 @@ TEST_F(PresetFileTest, SaveThenLoadRestoresEverySavedParameter) {
     for (const std::string& key : kFileKeys) {
         const std::string prefix = key.substr(0, key.size() - 1);
         const bool colour = prefix == "fg" || prefix == "grad" || prefix == "bg";
-        if (colour && key.back() == 'R') wantOrder.push_back(prefix + "Color");
-        else if (!colour && key != "wordsText") wantOrder.push_back(key);
+        if (colour && key.back() == 'R')
+            wantOrder.push_back(prefix + "Color");
+        else if (!colour && key != "wordsText")
+            wantOrder.push_back(key);
     }
     EXPECT_EQ(order, wantOrder);
     EXPECT_EQ(number("psThreshold"), sixDigits(saved.at("psThreshold").numbers[0]));
@@ -240,42 +310,65 @@ std::vector<FileCase> fileCases() {
         {"header without a line feed", "OrvaneMolvyPreset 1", {}},
         {"a key line alone, without a line feed", "cell=20", {}},
         {"last line without a line feed", H + "cell=20", {{"cell", num(20)}}},
-        {"duplicate keys: the later wins", H + "cell=5\nwordsText=ONE\ncell=9\nwordsText=TWO\n",
+        {"duplicate keys: the later wins",
+         H + "cell=5\nwordsText=ONE\ncell=9\nwordsText=TWO\n",
          {{"cell", num(9)}, {"words", text("TWO")}}},
         {"words text with =", H + "wordsText=A=B==C =\n", {{"words", text("A=B==C =")}}},
-        {"CRLF line ends", "OrvaneMolvyPreset 1\r\ncell=20\r\nedgeGain=0.25\r\nwordsText=HI\r\n",
+        {"CRLF line ends",
+         "OrvaneMolvyPreset 1\r\ncell=20\r\nedgeGain=0.25\r\nwordsText=HI\r\n",
          {{"cell", num(20)}, {"edgeGain", num(0.25)}, {"words", text("HI\r")}}},
-        {"partial colours keep their value", H + "fgR=0.1\nfgG=0.2\nbgB=0.9\ngradR=0.3\ngradG=0.4\ngradB=0.5\n",
+        {"partial colours keep their value",
+         H + "fgR=0.1\nfgG=0.2\nbgB=0.9\ngradR=0.3\ngradG=0.4\ngradB=0.5\n",
          {{"gradColor", rgb(0.3, 0.4, 0.5)}}},
         {"unknown keys", H + "bogus=3\nCell=4\ncellX=5\nfgColor=1\nwords=7\npreset=3\npresetName=x\n", {}},
         {"white space around the key", H + "cell =20\n levels=3\nseed\t=4\n", {}},
         {"white space after =", H + "cell= 20\nlevels=\t 7\n", {{"cell", num(20)}, {"levels", num(7)}}},
         {"lines without = and an empty key", H + "\n\nhello\n=5\n\r\n", {}},
-        {"Int and Choice round half up", H + "cell=12.5\nlevels=12.49\nseed=-0.7\norvane=-1.5\nstyleMode=2.5\n",
+        {"Int and Choice round half up",
+         H + "cell=12.5\nlevels=12.49\nseed=-0.7\norvane=-1.5\nstyleMode=2.5\n",
          {{"cell", num(13)}, {"levels", num(12)}, {"seed", num(0)}, {"orvane", num(-1)}, {"styleMode", num(3)}}},
-        {"Boolean above one half", H + "psReverse=0.5\nmolvyEnable=0.51\npixelSort=-3\n",
+        {"Boolean above one half",
+         H + "psReverse=0.5\nmolvyEnable=0.51\npixelSort=-3\n",
          {{"psReverse", num(0)}, {"molvyEnable", num(1)}, {"pixelSort", num(0)}}},
-        {"number prefixes", H + "cell=12abc\nlevels=abc\nedgeGain=1e-3x\nseed=0x10\nmix=.5.5\n",
+        {"number prefixes",
+         H + "cell=12abc\nlevels=abc\nedgeGain=1e-3x\nseed=0x10\nmix=.5.5\n",
          {{"cell", num(12)}, {"levels", num(0)}, {"edgeGain", num(0.001)}, {"seed", num(16)}, {"mix", num(0.5)}}},
         {"not-a-number and infinities",
          H + "seed=nan\ncell=inf\nlevels=-inf\nstyleMode=NAN\npack=-Infinity\nedgeGain=nan\nmix=-inf\n"
              "jitter=1e999\npixelSort=nan\nmolvyEnable=inf\n",
-         {{"seed", num(0)}, {"cell", num(INT_MAX)}, {"levels", num(INT_MIN)}, {"styleMode", num(0)},
-          {"pack", num(INT_MIN)}, {"edgeGain", num(kNaN)}, {"mix", num(-kInf)}, {"jitter", num(kInf)},
-          {"pixelSort", num(0)}, {"molvyEnable", num(1)}}},
+         {{"seed", num(0)},
+          {"cell", num(INT_MAX)},
+          {"levels", num(INT_MIN)},
+          {"styleMode", num(0)},
+          {"pack", num(INT_MIN)},
+          {"edgeGain", num(kNaN)},
+          {"mix", num(-kInf)},
+          {"jitter", num(kInf)},
+          {"pixelSort", num(0)},
+          {"molvyEnable", num(1)}}},
         {"numbers beyond the 32-bit range",
          H + "orvane=1e300\npsLength=-1e300\nposterizeTime=2147483647\nechoCount=-2147483648\n"
              "lineSpacing=-2147483649\nsparkleSize=2147483646.4\nparticleDissolveDir=4294967296\n",
-         {{"orvane", num(INT_MAX)}, {"psLength", num(INT_MIN)}, {"posterizeTime", num(INT_MAX)},
-          {"echoCount", num(-2147483647)}, {"lineSpacing", num(INT_MIN)}, {"sparkleSize", num(2147483646)},
+         {{"orvane", num(INT_MAX)},
+          {"psLength", num(INT_MIN)},
+          {"posterizeTime", num(INT_MAX)},
+          {"echoCount", num(-2147483647)},
+          {"lineSpacing", num(INT_MIN)},
+          {"sparkleSize", num(2147483646)},
           {"particleDissolveDir", num(INT_MAX)}}},
-        {"NUL bytes end a number or a key", H + std::string("cell=2\0" "5\nce\0ll=5\nlevels=\0" "7\n", 27),
+        {"NUL bytes end a number or a key",
+         H + std::string("cell=2\0"
+                         "5\nce\0ll=5\nlevels=\0"
+                         "7\n",
+                         27),
          {{"cell", num(2)}, {"levels", num(0)}}},
         // Long lines, in files within the 1 MiB a load reads; a longer file loads nothing.
         {"a line of 400 KiB without =", H + std::string(400 << 10, '7') + "\ncell=20\n", {{"cell", num(20)}}},
-        {"a number of 400 KiB", H + "cell=" + std::string(400 << 10, '9') + "\nedgeGain=0.5" + std::string(400 << 10, '0') + "\n",
+        {"a number of 400 KiB",
+         H + "cell=" + std::string(400 << 10, '9') + "\nedgeGain=0.5" + std::string(400 << 10, '0') + "\n",
          {{"cell", num(INT_MAX)}, {"edgeGain", num(0.5)}}},
-        {"a words text of 1000 KiB", H + "wordsText=" + std::string(1000 << 10, 'W') + "\n",
+        {"a words text of 1000 KiB",
+         H + "wordsText=" + std::string(1000 << 10, 'W') + "\n",
          {{"words", text(std::string(1000 << 10, 'W'))}}},
         {"a file of 10 MiB", H + "cell=20\nwordsText=" + std::string(10 << 20, 'W') + "\n", {}},
     };
@@ -348,10 +441,12 @@ TEST_F(PresetFileTest, OnlyRegularFilesAreReadOrWritten) {
         {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},
         {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, false},
         {"a link to /dev/null", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, false},
-        {"a link to a FIFO", [&](const fs::path& p) {
+        {"a link to a FIFO",
+         [&](const fs::path& p) {
              ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
              fs::create_symlink(dir_ / "fifo", p);
-         }, false},
+         },
+         false},
         {"a link to a preset file", [&](const fs::path& p) { fs::create_symlink(real, p); }, true},
     };
     for (const Case& c : cases) {
@@ -360,8 +455,9 @@ TEST_F(PresetFileTest, OnlyRegularFilesAreReadOrWritten) {
         c.make(presetFile());
         const fs::file_type kind = fs::symlink_status(presetFile()).type();
         const Snapshot before = moveEverything();
-        const std::vector<const char*> buttons = c.loads ? std::vector<const char*>{"loadPreset"}
-                                                         : std::vector<const char*>{"loadPreset", "savePreset", "loadPreset"};
+        const std::vector<const char*> buttons =
+            c.loads ? std::vector<const char*>{"loadPreset"}
+                    : std::vector<const char*>{"loadPreset", "savePreset", "loadPreset"};
         for (const char* button : buttons) {
             // A button that blocked would never come back: the watchdog opens the FIFO's other end.
             auto done = std::async(std::launch::async, [&] { press(button); });
@@ -468,13 +564,15 @@ TEST_F(PresetFileTest, AnEmptyFolderBecomesTheDefaultFolder) {
     press("loadPreset");
     EXPECT_EQ(number("cell"), 23);
 
-    if (oldHome) setenv("HOME", keep.c_str(), 1);
-    else unsetenv("HOME");
+    if (oldHome)
+        setenv("HOME", keep.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 TEST_F(PresetFileTest, SaveCreatesMissingFoldersAndKeepsTheFolderAsGiven) {
     for (const std::string& folderText : {(dir_ / "new" / "deeper" / "still").string(), (dir_ / "slash").string() + "/",
-                                         (dir_ / "with space; and 'quotes'").string()}) {
+                                          (dir_ / "with space; and 'quotes'").string()}) {
         set("presetFolder", text(folderText));
         set("cell", num(19));
         press("savePreset");

@@ -124,8 +124,8 @@ protected:
         for (const auto& [name, v] : after) {
             auto w = want.find(name);
             const ParamValue& expected = w != want.end() ? w->second : before.at(name);
-            EXPECT_EQ(show(v), show(expected)) << what << ": parameter " << name
-                                               << (w != want.end() ? " (set)" : " (must stay)");
+            EXPECT_EQ(show(v), show(expected))
+                << what << ": parameter " << name << (w != want.end() ? " (set)" : " (must stay)");
         }
         for (const auto& [name, v] : want) EXPECT_TRUE(after.count(name)) << what << ": no parameter " << name;
     }

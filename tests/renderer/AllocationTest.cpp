@@ -15,21 +15,18 @@ std::atomic<size_t> g_failFrom{0};
 std::atomic<int> g_count{0};
 std::atomic<size_t> g_largest{0};
 
-bool countOrFail(size_t n)
-{
+bool countOrFail(size_t n) {
     if (n >= g_failFrom) return true;
     ++g_count;
     if (n > g_largest) g_largest = n;
     return false;
 }
 
-
 const float kUnwritten = -12345.5f;
 
 // Arms the allocator for the duration of one render.
 struct Armed {
-    explicit Armed(size_t failFrom)
-    {
+    explicit Armed(size_t failFrom) {
         g_failFrom = failFrom;
         g_count = 0;
         g_largest = 0;
@@ -38,8 +35,7 @@ struct Armed {
     ~Armed() { setAllocationHook(nullptr); }
 };
 
-TEST(RenderCPUAllocation, FailedGridAllocationLeavesTheOutputUntouched)
-{
+TEST(RenderCPUAllocation, FailedGridAllocationLeavesTheOutputUntouched) {
     MolvyParams p = makeTestRecord(40, 24);
     std::vector<float> src = makeFrame(40, 24, 0.5f, 0.5f, 0.5f);
     std::vector<float> out(src.size(), kUnwritten);
@@ -50,8 +46,7 @@ TEST(RenderCPUAllocation, FailedGridAllocationLeavesTheOutputUntouched)
     EXPECT_EQ(out, std::vector<float>(src.size(), kUnwritten));
 }
 
-TEST(RenderCPUAllocation, NoFrameSizedBufferWithoutSortOrGlow)
-{
+TEST(RenderCPUAllocation, NoFrameSizedBufferWithoutSortOrGlow) {
     const int w = 64, h = 48;
     MolvyParams p = makeTestRecord(w, h);
     std::vector<float> src = makeFrame(w, h, 0.5f, 0.5f, 0.5f);
@@ -65,9 +60,10 @@ TEST(RenderCPUAllocation, NoFrameSizedBufferWithoutSortOrGlow)
     EXPECT_LT(g_largest, frameBytes);
 }
 
-TEST(RenderCPUAllocation, FramesWithoutPixelsAllocateNothing)
-{
-    struct Case { int w, h; };
+TEST(RenderCPUAllocation, FramesWithoutPixelsAllocateNothing) {
+    struct Case {
+        int w, h;
+    };
     for (Case c : {Case{0, 0}, {0, 100000}, {100000, 0}, {-5, 9}}) {
         MolvyParams p = makeTestRecord(c.w, c.h);
         p.pixelSort = 1;

@@ -11,21 +11,23 @@ struct Texel {
     int glyph, row, col;
 };
 
-Texel texelAt(const std::vector<float>& atlas, int atlasCell, int gidx, float uu, float vv)
-{
+Texel texelAt(const std::vector<float>& atlas, int atlasCell, int gidx, float uu, float vv) {
     int id = int(atlasCov(atlas.data(), atlasCell, gidx, uu, vv));
     return {id / 256, id / 16 % 16, id % 16};
 }
 
-TEST(AtlasCov, NearestTexelForEachCellSize)
-{
+TEST(AtlasCov, NearestTexelForEachCellSize) {
     const std::vector<float> atlas = makeTexelIdAtlas();
-    struct Case { int cell; int pixel; int texel; };
+    struct Case {
+        int cell;
+        int pixel;
+        int texel;
+    };
     const Case cases[] = {
-        {16, 0, 0}, {16, 7, 7}, {16, 15, 15},  // one texel per pixel
-        {8, 0, 1}, {8, 3, 7}, {8, 7, 15},      // every second texel
-        {32, 0, 0}, {32, 1, 0}, {32, 2, 1}, {32, 31, 15},  // 2 x 2 pixels per texel
-        {1, 0, 8},                             // only the middle texel
+        {16, 0, 0}, {16, 7, 7}, {16, 15, 15},                // one texel per pixel
+        {8, 0, 1},  {8, 3, 7},  {8, 7, 15},                  // every second texel
+        {32, 0, 0}, {32, 1, 0}, {32, 2, 1},   {32, 31, 15},  // 2 x 2 pixels per texel
+        {1, 0, 8},                                           // only the middle texel
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "cell " << c.cell << " pixel " << c.pixel);
@@ -37,14 +39,16 @@ TEST(AtlasCov, NearestTexelForEachCellSize)
     }
 }
 
-TEST(AtlasCov, CoordinatesOutsideTheCellClampToItsBorderTexels)
-{
+TEST(AtlasCov, CoordinatesOutsideTheCellClampToItsBorderTexels) {
     const std::vector<float> atlas = makeTexelIdAtlas();
     const float kNaN = std::numeric_limits<float>::quiet_NaN();
-    struct Case { float uu, vv; int row, col; };
+    struct Case {
+        float uu, vv;
+        int row, col;
+    };
     const Case cases[] = {
-        {1.0f, 0.5f, 8, 15}, {0.5f, 1.0f, 15, 8}, {7.0f, -0.01f, 0, 15}, {-3.0f, 2.0f, 15, 0},
-        {-1e30f, 1e30f, 15, 0}, {kNaN, kNaN, 0, 0},
+        {1.0f, 0.5f, 8, 15},  {0.5f, 1.0f, 15, 8},    {7.0f, -0.01f, 0, 15},
+        {-3.0f, 2.0f, 15, 0}, {-1e30f, 1e30f, 15, 0}, {kNaN, kNaN, 0, 0},
     };
     for (const Case& c : cases) {
         Texel t = texelAt(atlas, 16, 3, c.uu, c.vv);
@@ -54,8 +58,7 @@ TEST(AtlasCov, CoordinatesOutsideTheCellClampToItsBorderTexels)
     }
 }
 
-TEST(AtlasCov, OutOfRangeAtlasFieldsStayInsideTheTable)
-{
+TEST(AtlasCov, OutOfRangeAtlasFieldsStayInsideTheTable) {
     const std::vector<float> atlas = makeTexelIdAtlas();
     for (int cellArg : {INT_MIN, -1, 0, 1, 17, INT_MAX})
         for (int gidx : {INT_MIN, -1, 94, INT_MAX}) {
@@ -65,17 +68,20 @@ TEST(AtlasCov, OutOfRangeAtlasFieldsStayInsideTheTable)
         }
 }
 
-TEST(WordBlock, ReadingRules)
-{
+TEST(WordBlock, ReadingRules) {
     MolvyParams p = makeTestRecord(1, 1);
-    struct CountCase { int wordCount, inUse; };
+    struct CountCase {
+        int wordCount, inUse;
+    };
     for (CountCase c : {CountCase{0, 1}, {-5, 1}, {INT_MIN, 1}, {3, 3}, {8, 8}, {12, 8}, {INT_MAX, 8}}) {
         p.wordCount = c.wordCount;
         EXPECT_EQ(wordsInUse(p), c.inUse) << c.wordCount;
     }
 
     int block[128] = {};
-    struct LengthCase { int stored, length; };
+    struct LengthCase {
+        int stored, length;
+    };
     const LengthCase lengths[] = {{0, 1}, {-4, 1}, {INT_MIN, 1}, {7, 7}, {15, 15}, {16, 15}, {INT_MAX, 15}};
     for (const LengthCase& c : lengths) {
         block[16 * 5] = c.stored;
@@ -89,11 +95,13 @@ TEST(WordBlock, ReadingRules)
     EXPECT_EQ(wordLetter(kEmptyWords, 0, 0), 0);
 }
 
-TEST(WordBlock, LetterCoverageClampsIntoTheTextPack)
-{
+TEST(WordBlock, LetterCoverageClampsIntoTheTextPack) {
     const std::vector<float> atlas = makeTexelIdAtlas();
     MolvyParams p = makeTestRecord(1, 1);
-    struct Case { int letter; int glyph; };  // -1: nothing drawn
+    struct Case {
+        int letter;
+        int glyph;
+    };  // -1: nothing drawn
     const Case cases[] = {{0, 48}, {25, 73}, {45, 93}, {46, 93}, {INT_MAX, 93}, {-1, -1}, {INT_MIN, -1}};
     for (const Case& c : cases) {
         float cov = letterCov(p, atlas.data(), c.letter, 0.5f, 0.5f);
@@ -105,8 +113,7 @@ TEST(WordBlock, LetterCoverageClampsIntoTheTextPack)
     }
 }
 
-TEST(AtlasTables, PacksCoverTheAtlasOnce)
-{
+TEST(AtlasTables, PacksCoverTheAtlasOnce) {
     int next = 0;
     for (int k = 0; k < kAtlasPackCount; ++k) {
         EXPECT_EQ(kAtlasOffsets[k], next);

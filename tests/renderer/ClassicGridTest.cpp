@@ -4,10 +4,13 @@
 
 namespace {
 
-TEST(MolvyCoverage, ShapesByPack)
-{
+TEST(MolvyCoverage, ShapesByPack) {
     const float aa = 0.01f;
-    struct Case { const char* what; int pack; float u, v, b, cov; };
+    struct Case {
+        const char* what;
+        int pack;
+        float u, v, b, cov;
+    };
     const Case cases[] = {
         {"dots centre", 0, 0.5f, 0.5f, 1.0f, 1.0f},
         {"dots touch the sides", 0, 1.0f, 0.5f, 1.0f, 0.5f},
@@ -39,8 +42,7 @@ TEST(MolvyCoverage, ShapesByPack)
     for (const Case& c : cases) EXPECT_NEAR(molvyCoverage(c.pack, c.u, c.v, c.b, aa), c.cov, 1e-4f) << c.what;
 }
 
-TEST(MolvyCoverage, NothingAtLevelZeroAndSixStripesAtFull)
-{
+TEST(MolvyCoverage, NothingAtLevelZeroAndSixStripesAtFull) {
     for (int pack = -1; pack <= 7; ++pack) {
         EXPECT_EQ(molvyCoverage(pack, 0.5f, 0.5f, 0.0f, 0.01f), 0.0f) << pack;
         EXPECT_EQ(molvyCoverage(pack, 0.5f, 0.5f, -1.0f, 0.01f), 0.0f) << pack;
@@ -58,9 +60,13 @@ struct ClassicGrid : testing::Test {
     float red(int x, int y) const { return h.pixel(x, y).x; }
 };
 
-TEST_F(ClassicGrid, AtlasPackPicksTheCharacterByLevel)
-{
-    struct Case { const char* what; int pack, offset, count, nlevels; float val; int glyph; };
+TEST_F(ClassicGrid, AtlasPackPicksTheCharacterByLevel) {
+    struct Case {
+        const char* what;
+        int pack, offset, count, nlevels;
+        float val;
+        int glyph;
+    };
     const Case cases[] = {
         {"kana at level 0", 8, 16, 16, 8, 0.0f, 16},
         {"alphabet at level 0", 10, 48, 46, 8, 0.0f, 48},
@@ -80,8 +86,7 @@ TEST_F(ClassicGrid, AtlasPackPicksTheCharacterByLevel)
     }
 }
 
-TEST_F(ClassicGrid, SixteenLevelsShowEveryLetterOfTheRamp)
-{
+TEST_F(ClassicGrid, SixteenLevelsShowEveryLetterOfTheRamp) {
     h.p.pack = 7;
     h.p.atlasOffset = 0;
     h.p.atlasCount = 16;
@@ -92,8 +97,7 @@ TEST_F(ClassicGrid, SixteenLevelsShowEveryLetterOfTheRamp)
     }
 }
 
-TEST_F(ClassicGrid, ProceduralPacksDrawNothingAtLevelZeroAndFullShapesAtTheTop)
-{
+TEST_F(ClassicGrid, ProceduralPacksDrawNothingAtLevelZeroAndFullShapesAtTheTop) {
     h.p.nlevels = 2;
     for (int pack = 0; pack <= 6; ++pack) {
         h.p.pack = pack;
@@ -102,7 +106,9 @@ TEST_F(ClassicGrid, ProceduralPacksDrawNothingAtLevelZeroAndFullShapesAtTheTop)
             for (int x = 0; x < 16; ++x) ASSERT_EQ(red(x, y), 0.0f) << pack;
     }
     // Full size: a pixel the shape covers completely, well inside its soft edge.
-    struct Case { int pack, x, y; };
+    struct Case {
+        int pack, x, y;
+    };
     for (Case c : {Case{0, 7, 7}, {1, 8, 1}, {2, 7, 7}, {2, 1, 14}, {5, 7, 1}, {6, 7, 7}}) {
         h.p.pack = c.pack;
         h.setCell(0, 0, 0.8f);
@@ -110,15 +116,17 @@ TEST_F(ClassicGrid, ProceduralPacksDrawNothingAtLevelZeroAndFullShapesAtTheTop)
     }
 }
 
-TEST_F(ClassicGrid, LevelWindowHidesOnlyTheShape)
-{
+TEST_F(ClassicGrid, LevelWindowHidesOnlyTheShape) {
     h.p.pack = 2;  // Blocks: the centre pixel is covered at any level above 0
     h.p.nlevels = 5;
     h.setCell(0, 0, 0.5f);  // bq 0.5
-    struct Case { float levelMin, levelMax; bool shown; };
+    struct Case {
+        float levelMin, levelMax;
+        bool shown;
+    };
     const Case cases[] = {
-        {0.0f, 1.0f, true}, {0.5009f, 1.0f, true}, {0.5011f, 1.0f, false}, {0.0f, 0.4991f, true},
-        {0.0f, 0.4989f, false}, {0.8f, 0.2f, false},
+        {0.0f, 1.0f, true},    {0.5009f, 1.0f, true},  {0.5011f, 1.0f, false},
+        {0.0f, 0.4991f, true}, {0.0f, 0.4989f, false}, {0.8f, 0.2f, false},
     };
     for (const Case& c : cases) {
         h.p.levelMin = c.levelMin;
@@ -135,8 +143,7 @@ TEST_F(ClassicGrid, LevelWindowHidesOnlyTheShape)
 // 3 x 3 dark cells of 8 pixels: no shapes, every cell linked when the threshold is 0.
 struct Connections : testing::Test {
     StyleHarness h{24, 24, 8};
-    Connections()
-    {
+    Connections() {
         h.p.connect = 1.0f;
         h.p.connectThresh = 0.0f;
         h.p.connectWidth = 1.0f;  // profile 1 - smoothstep(0, 2, d)
@@ -144,17 +151,17 @@ struct Connections : testing::Test {
     float red(int x, int y) const { return h.pixel(x, y).x; }
 };
 
-TEST_F(Connections, HalfLinksMeetBetweenCellsButNeverLeaveTheGrid)
-{
+TEST_F(Connections, HalfLinksMeetBetweenCellsButNeverLeaveTheGrid) {
     const float near = 1.0f - smoothstep(0.0f, 2.0f, 0.5f);  // a pixel centre 0.5 from the line
-    struct Case { const char* what; int x, y; float cov; };
+    struct Case {
+        const char* what;
+        int x, y;
+        float cov;
+    };
     const Case cases[] = {
-        {"centre cell, right half", 14, 11, near},
-        {"right cell, left half", 17, 11, near},
-        {"right cell, outer half", 22, 11, 0.0f},
-        {"top cell, outer half", 12, 0, 0.0f},
-        {"top cell, lower half", 12, 7, near},
-        {"off the lines", 1, 17, 0.0f},
+        {"centre cell, right half", 14, 11, near}, {"right cell, left half", 17, 11, near},
+        {"right cell, outer half", 22, 11, 0.0f},  {"top cell, outer half", 12, 0, 0.0f},
+        {"top cell, lower half", 12, 7, near},     {"off the lines", 1, 17, 0.0f},
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(red(c.x, c.y), c.cov) << c.what;
 
@@ -167,8 +174,7 @@ TEST_F(Connections, HalfLinksMeetBetweenCellsButNeverLeaveTheGrid)
     EXPECT_EQ(red(14, 11), 0.0f);
 }
 
-TEST(ConnectionTieBreak, PixelOnAnOddCentreLineBelongsToTheRightHalf)
-{
+TEST(ConnectionTieBreak, PixelOnAnOddCentreLineBelongsToTheRightHalf) {
     StyleHarness odd(15, 5, 5);
     odd.p.connect = 1.0f;
     odd.p.connectThresh = 0.5f;
@@ -184,15 +190,16 @@ TEST(ConnectionTieBreak, PixelOnAnOddCentreLineBelongsToTheRightHalf)
     EXPECT_EQ(odd.pixel(6, 2).x, 0.0f);
 }
 
-TEST_F(ClassicGrid, HighlightBoost)
-{
+TEST_F(ClassicGrid, HighlightBoost) {
     h.p.pack = 0;
     h.p.levelMin = 2.0f;  // empty shapes: only the dither shows
     h.p.boostAmount = 1.0f;
-    struct Case { float thresh, val, odd; };
+    struct Case {
+        float thresh, val, odd;
+    };
     const Case cases[] = {
-        {0.8f, 0.9f, 1.5f},   // 1 + 1 * 0.1 / 0.2
-        {1.0f, 1.0f, 1.0f},   // boosted, with the multiplier exactly 1
+        {0.8f, 0.9f, 1.5f},  // 1 + 1 * 0.1 / 0.2
+        {1.0f, 1.0f, 1.0f},  // boosted, with the multiplier exactly 1
         {1.0f, 0.99f, 0.0f},
         {1.01f, 1.0f, 0.0f},
     };
@@ -208,15 +215,14 @@ TEST_F(ClassicGrid, HighlightBoost)
     EXPECT_EQ(red(3, 4), 0.0f);
 }
 
-TEST_F(ClassicGrid, ColourMixesForegroundOverBackgroundTimesBrightness)
-{
+TEST_F(ClassicGrid, ColourMixesForegroundOverBackgroundTimesBrightness) {
     h.p.pack = 2;
     h.p.nlevels = 2;
     h.setCell(0, 0, 1.0f);
     h.p.fgR = 0.5f;
     h.p.bgR = 0.25f;
     h.p.pulseRate = 6.0f;
-    h.p.pulseAmount = 0.5f;  // factor 2 at frame 0
+    h.p.pulseAmount = 0.5f;       // factor 2 at frame 0
     EXPECT_EQ(red(8, 8), 1.0f);   // fg 0.5 times 2
     EXPECT_EQ(red(40, 8), 0.5f);  // an empty cell: bg 0.25 times 2
 }

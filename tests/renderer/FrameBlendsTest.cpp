@@ -16,7 +16,9 @@ struct EchoCase {
 
 TEST(EchoBlendFrames, WeightsFallByTheDecayAndTheSumIsDividedOut) {
     const EchoCase cases[] = {
-        {"three frames, decay 0.5: (1*a + 0.5*b + 0.25*c) / 1.75", {0.7f, 0.35f, 1.4f}, 0.5f,
+        {"three frames, decay 0.5: (1*a + 0.5*b + 0.25*c) / 1.75",
+         {0.7f, 0.35f, 1.4f},
+         0.5f,
          (1.0f * 0.7f + 0.5f * 0.35f + 0.25f * 1.4f) * (1.0f / 1.75f)},
         {"decay 0 keeps the current frame", {0.3f, 0.9f, 0.9f, 0.9f}, 0.0f, 0.3f},
         {"decay 1 is the plain mean", {1.0f, 0.0f}, 1.0f, 0.5f},
@@ -44,16 +46,14 @@ TEST(EchoBlendFrames, AWeightSumOfZeroIsFlooredInsteadOfDividingByZero) {
 
 struct MaskCase {
     const char* name;
-    float maskLuma;   // grey mask value, so its luma is this value
-    float expected;   // for current 0.2 and effect 0.6
+    float maskLuma;  // grey mask value, so its luma is this value
+    float expected;  // for current 0.2 and effect 0.6
 };
 
 TEST(MaskBlendFrame, TheMaskLumaMixesTheCurrentFrameIntoTheEffect) {
     const MaskCase cases[] = {
-        {"white shows the effect", 1.0f, 0.6f},
-        {"black shows the current frame", 0.0f, 0.2f},
-        {"grey 0.5 is halfway", 0.5f, 0.4f},
-        {"below 0 clamps to the current frame", -0.2f, 0.2f},
+        {"white shows the effect", 1.0f, 0.6f},       {"black shows the current frame", 0.0f, 0.2f},
+        {"grey 0.5 is halfway", 0.5f, 0.4f},          {"below 0 clamps to the current frame", -0.2f, 0.2f},
         {"above 1 clamps to the effect", 3.0f, 0.6f},
     };
     for (const MaskCase& c : cases) {

@@ -7,9 +7,10 @@
 
 namespace {
 
-TEST(MainPassFront, RecordBoundsOnCellAndLevels)
-{
-    struct Case { int cell, nlevels, expCell, expNlev; };
+TEST(MainPassFront, RecordBoundsOnCellAndLevels) {
+    struct Case {
+        int cell, nlevels, expCell, expNlev;
+    };
     const Case cases[] = {{0, 1, 1, 2}, {-5, 100, 1, 64}, {8, 8, 8, 8}, {INT_MIN, INT_MIN, 1, 2}};
     for (const Case& c : cases) {
         StyleHarness h(13, 7, c.cell);
@@ -20,11 +21,14 @@ TEST(MainPassFront, RecordBoundsOnCellAndLevels)
     }
 }
 
-TEST(MainPassFront, PosterizedLevel)
-{
-    struct Case { float val; int nlevels; float bq; };
-    const Case cases[] = {{1.0f, 8, 1.0f}, {0.99f, 8, 1.0f}, {0.5f, 8, 4.0f / 7.0f}, {0.0f, 8, 0.0f},
-                          {0.49f, 2, 0.0f}, {0.5f, 2, 1.0f}};
+TEST(MainPassFront, PosterizedLevel) {
+    struct Case {
+        float val;
+        int nlevels;
+        float bq;
+    };
+    const Case cases[] = {{1.0f, 8, 1.0f}, {0.99f, 8, 1.0f}, {0.5f, 8, 4.0f / 7.0f},
+                          {0.0f, 8, 0.0f}, {0.49f, 2, 0.0f}, {0.5f, 2, 1.0f}};
     for (const Case& c : cases) {
         StyleHarness h(8, 8, 8);
         h.p.inputMode = 1;  // val is the edge strength, exactly as set
@@ -34,11 +38,13 @@ TEST(MainPassFront, PosterizedLevel)
     }
 }
 
-TEST(MainPassFront, ValueByInputModeAndInvert)
-{
+TEST(MainPassFront, ValueByInputModeAndInvert) {
     StyleHarness h(8, 8, 8);
     h.setCell(0, 0, 0.25f, 0.875f);
-    struct Case { int inputMode, invert; float val; };
+    struct Case {
+        int inputMode, invert;
+        float val;
+    };
     const Case cases[] = {{0, 0, 0.25f}, {1, 0, 0.875f}, {1, 1, 0.125f}, {7, 0, 0.25f}, {0, -3, 0.75f}};
     for (const Case& c : cases) {
         h.p.inputMode = c.inputMode;
@@ -47,8 +53,7 @@ TEST(MainPassFront, ValueByInputModeAndInvert)
     }
 }
 
-TEST(MainPassFront, PositionInsideTheCell)
-{
+TEST(MainPassFront, PositionInsideTheCell) {
     StyleHarness h(16, 16, 8);
     FrontValues f = h.front(11, 2);
     EXPECT_EQ(f.cx, 1);
@@ -58,8 +63,7 @@ TEST(MainPassFront, PositionInsideTheCell)
     EXPECT_EQ(f.aa, 1.5f / 8.0f);
 }
 
-TEST(MainPassFront, DisplacementClampsIntoTheFrame)
-{
+TEST(MainPassFront, DisplacementClampsIntoTheFrame) {
     StyleHarness h(300, 4, 8);
     h.p.offsetX = 400.0f;
     for (int x : {0, 150, 299}) {
@@ -80,8 +84,7 @@ TEST(MainPassFront, DisplacementClampsIntoTheFrame)
     }
 }
 
-TEST(MainPassFront, LineSwitchShiftsWholeCellRowsAndJitterWholeCells)
-{
+TEST(MainPassFront, LineSwitchShiftsWholeCellRowsAndJitterWholeCells) {
     StyleHarness h(64, 64, 8);
     h.p.lineSwitch = 0.5f;
     h.p.frame = 3;
@@ -100,8 +103,7 @@ TEST(MainPassFront, LineSwitchShiftsWholeCellRowsAndJitterWholeCells)
     EXPECT_NE(a.dx, h.front(16, 8).dx);
 }
 
-TEST(FrameBrightness, PulseFactorsByFrame)
-{
+TEST(FrameBrightness, PulseFactorsByFrame) {
     MolvyParams p = makeTestRecord(4, 4);
     p.pulseRate = 6.0f;
     p.pulseAmount = 0.5f;
@@ -119,8 +121,7 @@ TEST(FrameBrightness, PulseFactorsByFrame)
     EXPECT_EQ(frameBrightness(p), 1.0f);
 }
 
-TEST(FrameBrightness, FlickerRange)
-{
+TEST(FrameBrightness, FlickerRange) {
     MolvyParams p = makeTestRecord(4, 4);
     int dark = 0;
     const int frames = 3000;
@@ -144,8 +145,7 @@ struct BackCase {
     float row0, row2;  // expected R on rows 0 and 2 at a pixel where g = 1
 };
 
-TEST(MainPassBack, RowDarkeningAndMix)
-{
+TEST(MainPassBack, RowDarkeningAndMix) {
     const BackCase cases[] = {
         {"mix 1", 1.0f, 0.0f, 1.0f, 1.0f},
         {"mix 0", 0.0f, 0.5f, 0.2f, 0.2f},
@@ -174,8 +174,7 @@ TEST(MainPassBack, RowDarkeningAndMix)
     }
 }
 
-TEST(MainPassPixel, EffectOffPassesTheInputThrough)
-{
+TEST(MainPassPixel, EffectOffPassesTheInputThrough) {
     StyleHarness h(4, 4, 2);
     h.p.molvyEnable = 0;
     h.p.mix = 0.5f;
@@ -190,8 +189,7 @@ TEST(MainPassPixel, EffectOffPassesTheInputThrough)
     EXPECT_EQ(c.w, 0.7f);
 }
 
-TEST(MainPassPixel, UnknownStylesDrawClassicGrid)
-{
+TEST(MainPassPixel, UnknownStylesDrawClassicGrid) {
     StyleHarness h(16, 16, 8);
     h.setCell(0, 0, 0.6f);
     h.setCell(1, 1, 0.9f);

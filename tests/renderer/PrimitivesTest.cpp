@@ -13,14 +13,12 @@ namespace {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-TEST(Hash, StatedValues)
-{
+TEST(Hash, StatedValues) {
     EXPECT_EQ(rnd(0, 0, 0), 0.0f);
     EXPECT_EQ(rnd(1, 2, 3), 11722904.0f / 16777216.0f);
 }
 
-TEST(Hash, WrappingArgumentsStayInUnitRange)
-{
+TEST(Hash, WrappingArgumentsStayInUnitRange) {
     const int extremes[] = {INT_MIN, -1, 0, 1, INT_MAX};
     for (int a : extremes)
         for (int b : extremes) {
@@ -32,12 +30,19 @@ TEST(Hash, WrappingArgumentsStayInUnitRange)
     EXPECT_EQ(wrapMul(INT_MIN, 2), 0);
 }
 
-TEST(Pixel, FloatToIntIsDefinedEverywhere)
-{
-    struct Case { float x; int trunc, flo; };
+TEST(Pixel, FloatToIntIsDefinedEverywhere) {
+    struct Case {
+        float x;
+        int trunc, flo;
+    };
     const Case cases[] = {
-        {2.9f, 2, 2}, {-2.9f, -2, -3}, {-0.5f, 0, -1}, {kNaN, 0, 0},
-        {kInf, 2147483520, 2147483520}, {-kInf, INT_MIN, INT_MIN}, {3e9f, 2147483520, 2147483520},
+        {2.9f, 2, 2},
+        {-2.9f, -2, -3},
+        {-0.5f, 0, -1},
+        {kNaN, 0, 0},
+        {kInf, 2147483520, 2147483520},
+        {-kInf, INT_MIN, INT_MIN},
+        {3e9f, 2147483520, 2147483520},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
@@ -46,15 +51,13 @@ TEST(Pixel, FloatToIntIsDefinedEverywhere)
     }
 }
 
-TEST(Pixel, AddClampedNeverOverflows)
-{
+TEST(Pixel, AddClampedNeverOverflows) {
     EXPECT_EQ(addClamped(3, 2, 0, 9), 5);
     EXPECT_EQ(addClamped(3, INT_MAX, 0, 9), 9);
     EXPECT_EQ(addClamped(3, INT_MIN, 0, 9), 0);
 }
 
-TEST(Pixel, ReadClampsToTheNearestEdgePixel)
-{
+TEST(Pixel, ReadClampsToTheNearestEdgePixel) {
     const int w = 3, h = 4;
     std::vector<float> img(w * h * 4);
     for (size_t i = 0; i < img.size(); ++i) img[i] = float(i);
@@ -64,8 +67,7 @@ TEST(Pixel, ReadClampsToTheNearestEdgePixel)
     EXPECT_EQ(readPx(img.data(), INT_MAX, INT_MIN, w, h).x, float((w - 1) * 4));
 }
 
-TEST(Pixel, LumaSmoothstepMix)
-{
+TEST(Pixel, LumaSmoothstepMix) {
     EXPECT_FLOAT_EQ(luma(1.0f, 0.0f, 0.0f), 0.2126f);
     EXPECT_FLOAT_EQ(luma(0.0f, 1.0f, 0.0f), 0.7152f);
     EXPECT_FLOAT_EQ(luma(0.0f, 0.0f, 1.0f), 0.0722f);
@@ -82,25 +84,23 @@ TEST(Pixel, LumaSmoothstepMix)
     EXPECT_EQ(mix(2.0f, 5.0f, 2.0f), 8.0f);
 }
 
-TEST(Prelude, FloatClampAndMinMaxFollowTheGpuOnNaN)
-{
+TEST(Prelude, FloatClampAndMinMaxFollowTheGpuOnNaN) {
     EXPECT_EQ(clamp(kNaN, 0.0f, 1.0f), 0.0f);
     EXPECT_EQ(max(kNaN, 0.5f), 0.5f);
     EXPECT_EQ(min(0.5f, kNaN), 0.5f);
 }
 
-TEST(CellGrid, GridSizeIsCeilingOfWidthOverCell)
-{
-    struct Case { int n, cell, cells; };
+TEST(CellGrid, GridSizeIsCeilingOfWidthOverCell) {
+    struct Case {
+        int n, cell, cells;
+    };
     const Case cases[] = {
-        {13, 4, 4}, {16, 4, 4}, {1, 8, 1}, {0, 8, 0}, {5, INT_MAX, 1}, {INT_MAX, 1, INT_MAX},
-        {INT_MAX, 2, 1073741824},
+        {13, 4, 4}, {16, 4, 4}, {1, 8, 1}, {0, 8, 0}, {5, INT_MAX, 1}, {INT_MAX, 1, INT_MAX}, {INT_MAX, 2, 1073741824},
     };
     for (const Case& c : cases) EXPECT_EQ(gridCells(c.n, c.cell), c.cells) << c.n << " / " << c.cell;
 }
 
-TEST(CellGrid, ReduceAveragesOnlyPixelsInsideTheImage)
-{
+TEST(CellGrid, ReduceAveragesOnlyPixelsInsideTheImage) {
     // 13 wide with cell 4: the last cell column holds the single pixel column 12.
     const int w = 13, h = 2;
     std::vector<float> img = makeFrame(w, h, 0.0f, 0.0f, 0.0f);
@@ -118,8 +118,7 @@ TEST(CellGrid, ReduceAveragesOnlyPixelsInsideTheImage)
 }
 
 // A grid of grey cells given row by row, run through the edge pass.
-std::vector<float> edgesOf(const std::vector<float>& lumas, int gw, int gh, float gain)
-{
+std::vector<float> edgesOf(const std::vector<float>& lumas, int gw, int gh, float gain) {
     MolvyParams p = makeTestRecord(gw, gh);
     p.edgeGain = gain;
     std::vector<float> grid(gw * gh * 4);
@@ -131,11 +130,16 @@ std::vector<float> edgesOf(const std::vector<float>& lumas, int gw, int gh, floa
     return edges;
 }
 
-TEST(CellGrid, SobelEdgeStrength)
-{
+TEST(CellGrid, SobelEdgeStrength) {
     const std::vector<float> stepX = {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};  // 4 x 3, step between columns 1 and 2
     const std::vector<float> stepY = {0, 0, 0, 0, 0, 0, 1, 1, 1};           // 3 x 3, step between rows 1 and 2
-    struct Case { const char* what; std::vector<float> lumas; int gw, gh; float gain; std::vector<float> edges; };
+    struct Case {
+        const char* what;
+        std::vector<float> lumas;
+        int gw, gh;
+        float gain;
+        std::vector<float> edges;
+    };
     const Case cases[] = {
         {"one cell", {0.7f}, 1, 1, 5.0f, {0.0f}},
         {"uniform", {0.3f, 0.3f, 0.3f, 0.3f}, 2, 2, 5.0f, {0, 0, 0, 0}},
@@ -152,8 +156,7 @@ TEST(CellGrid, SobelEdgeStrength)
     }
 }
 
-TEST(CellGrid, CellValByInputModeAndInvert)
-{
+TEST(CellGrid, CellValByInputModeAndInvert) {
     StyleHarness h(16, 8, 8);
     h.setCell(0, 0, 0.25f, 0.9f);
     h.setCell(1, 0, 1.5f, 0.0f);
@@ -166,17 +169,18 @@ TEST(CellGrid, CellValByInputModeAndInvert)
     EXPECT_EQ(cellVal(g, 1, 0, 2, 1, 0, 1), 0.0f);
 }
 
-TEST(CellGrid, PickFgSourceSplitsRedAndBlueByWholeCells)
-{
+TEST(CellGrid, PickFgSourceSplitsRedAndBlueByWholeCells) {
     // Five cells whose red is 10 + cx and blue 20 + cx; green marks cellAvg.
     StyleHarness h(60, 12, 12);
     for (int cx = 0; cx < 5; ++cx) h.setCellRgb(cx, 0, 10.0f + cx, 0.0f, 20.0f + cx);
     h.p.colorMode = 0;
     const float3 avg = make_float3(-1.0f, 7.0f, -1.0f);
-    struct Case { int orvane, cx; float r, b; };
+    struct Case {
+        int orvane, cx;
+        float r, b;
+    };
     const Case cases[] = {
-        {30, 2, 14, 20}, {30, 4, 14, 22}, {30, 0, 12, 20}, {-30, 2, 10, 24},
-        {INT_MAX, 2, 14, 20}, {INT_MIN, 2, 10, 24},
+        {30, 2, 14, 20}, {30, 4, 14, 22}, {30, 0, 12, 20}, {-30, 2, 10, 24}, {INT_MAX, 2, 14, 20}, {INT_MIN, 2, 10, 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orvane);
@@ -195,11 +199,14 @@ TEST(CellGrid, PickFgSourceSplitsRedAndBlueByWholeCells)
     }
 }
 
-TEST(CellGrid, PickFgFixedAndGradient)
-{
+TEST(CellGrid, PickFgFixedAndGradient) {
     StyleHarness h(8, 8, 8);
-    h.p.fgR = 0.2f; h.p.fgG = 0.4f; h.p.fgB = 0.6f;
-    h.p.gradR = 1.0f; h.p.gradG = 0.0f; h.p.gradB = 0.6f;
+    h.p.fgR = 0.2f;
+    h.p.fgG = 0.4f;
+    h.p.fgB = 0.6f;
+    h.p.gradR = 1.0f;
+    h.p.gradG = 0.0f;
+    h.p.gradB = 0.6f;
     const float3 avg = make_float3(9.0f, 9.0f, 9.0f);
     for (int mode : {1, 3, -1}) {
         h.p.colorMode = mode;
@@ -212,8 +219,7 @@ TEST(CellGrid, PickFgFixedAndGradient)
     EXPECT_FLOAT_EQ(fg.z, 0.6f);
 }
 
-TEST(CellGrid, GridLumaBilinearBetweenCellCentres)
-{
+TEST(CellGrid, GridLumaBilinearBetweenCellCentres) {
     StyleHarness h(24, 8, 8);
     h.setCell(0, 0, 0.2f);
     h.setCell(1, 0, 0.6f);

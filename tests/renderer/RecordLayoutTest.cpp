@@ -25,8 +25,7 @@ const FieldLayout kLayout[] = {MOLVY_RECORD_FIELDS(FIELD_LAYOUT)};
 static_assert(MOLVY_RECORD_FIELDS(FIELD_IS) true, "every field has its listed type");
 #undef FIELD_IS
 
-TEST(RecordLayout, EightyTwoFourByteFieldsInTableOrder)
-{
+TEST(RecordLayout, EightyTwoFourByteFieldsInTableOrder) {
     ASSERT_EQ(sizeof kLayout / sizeof kLayout[0], 82u);
     EXPECT_EQ(sizeof(MolvyParams), 328u);
     for (size_t k = 0; k < 82; ++k) {

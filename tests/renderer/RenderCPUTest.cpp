@@ -18,8 +18,7 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 const float kUnwritten = -12345.5f;
 
-std::vector<float> render(const MolvyParams& p, const std::vector<float>& src, const int* words = nullptr)
-{
+std::vector<float> render(const MolvyParams& p, const std::vector<float>& src, const int* words = nullptr) {
     std::vector<float> out(src.size(), kUnwritten);
     OrvaneMolvy_RenderCPU(p, src.data(), words, out.data());
     return out;
@@ -27,8 +26,7 @@ std::vector<float> render(const MolvyParams& p, const std::vector<float>& src, c
 
 float redAt(const std::vector<float>& img, int width, int x, int y) { return img[(y * width + x) * 4]; }
 
-TEST(RenderCPU, EffectOffCopiesTheInputBitForBit)
-{
+TEST(RenderCPU, EffectOffCopiesTheInputBitForBit) {
     MolvyParams p = makeTestRecord(13, 7);
     p.molvyEnable = 0;
     p.mix = 0.3f;
@@ -40,8 +38,7 @@ TEST(RenderCPU, EffectOffCopiesTheInputBitForBit)
     EXPECT_EQ(std::memcmp(out.data(), src.data(), src.size() * sizeof(float)), 0);
 }
 
-TEST(RenderCPU, CellGridFeedsTheStyleByLumaOrEdge)
-{
+TEST(RenderCPU, CellGridFeedsTheStyleByLumaOrEdge) {
     // Left half black, right half white; cells of 8 over 32 x 8 pixels, full Blocks at the top level.
     const int w = 32, h = 8;
     std::vector<float> src = makeFrame(w, h, 0.0f, 0.0f, 0.0f, 0.5f);
@@ -51,7 +48,10 @@ TEST(RenderCPU, CellGridFeedsTheStyleByLumaOrEdge)
     MolvyParams p = makeTestRecord(w, h);
     p.pack = 2;
     p.nlevels = 2;
-    struct Case { int inputMode; float cells[4]; };
+    struct Case {
+        int inputMode;
+        float cells[4];
+    };
     const Case cases[] = {{0, {0, 0, 1, 1}}, {1, {0, 1, 1, 0}}};
     for (const Case& c : cases) {
         p.inputMode = c.inputMode;
@@ -61,9 +61,10 @@ TEST(RenderCPU, CellGridFeedsTheStyleByLumaOrEdge)
     }
 }
 
-TEST(RenderCPU, FramesWithoutPixelsWriteNothing)
-{
-    struct Case { int w, h; };
+TEST(RenderCPU, FramesWithoutPixelsWriteNothing) {
+    struct Case {
+        int w, h;
+    };
     for (Case c : {Case{0, 0}, {0, 5}, {5, 0}, {-3, 4}, {4, -3}, {INT_MIN, INT_MIN}, {0, INT_MAX}}) {
         MolvyParams p = makeTestRecord(c.w, c.h);
         std::vector<float> src(16, 1.0f), out(16, kUnwritten);
@@ -72,19 +73,20 @@ TEST(RenderCPU, FramesWithoutPixelsWriteNothing)
     }
 }
 
-TEST(RenderCPU, FramesBeyondThirtyTwoBitIndexingAreRefusedUntouched)
-{
-    struct Case { int w, h; };
+TEST(RenderCPU, FramesBeyondThirtyTwoBitIndexingAreRefusedUntouched) {
+    struct Case {
+        int w, h;
+    };
     for (Case c : {Case{32768, 16384}, {16384, 32768}, {46341, 46341}, {INT_MAX, 1}, {INT_MAX, INT_MAX}}) {
         MolvyParams p = makeTestRecord(c.w, c.h);
         std::vector<float> src(16, 1.0f), out(16, kUnwritten);
-        EXPECT_THROW(OrvaneMolvy_RenderCPU(p, src.data(), nullptr, out.data()), std::length_error) << c.w << " x " << c.h;
+        EXPECT_THROW(OrvaneMolvy_RenderCPU(p, src.data(), nullptr, out.data()), std::length_error)
+            << c.w << " x " << c.h;
         EXPECT_EQ(out, std::vector<float>(16, kUnwritten));
     }
 }
 
-TEST(ScratchBuffer, ZeroFilledEmptyWhenCountIsZeroAndSizeChecked)
-{
+TEST(ScratchBuffer, ZeroFilledEmptyWhenCountIsZeroAndSizeChecked) {
     ScratchBuffer b(3, 5, 4);
     ASSERT_EQ(b.size(), 60u);
     for (size_t i = 0; i < b.size(); ++i) EXPECT_EQ(b.data()[i], 0.0f);
@@ -103,15 +105,15 @@ struct FieldValue {
     bool isInt;
 };
 
-#define FIELD_SETTER(name, type) {#name, [](MolvyParams& p, double v) { p.name = type(v); }, std::is_same<type, int>::value},
+#define FIELD_SETTER(name, type) \
+    {#name, [](MolvyParams& p, double v) { p.name = type(v); }, std::is_same<type, int>::value},
 const FieldValue kFields[] = {MOLVY_RECORD_FIELDS(FIELD_SETTER)};
 #undef FIELD_SETTER
 
 const double kIntValues[] = {INT_MIN, -7, -1, 0, 1, 2, 8, 11, 100, INT_MAX};
 const double kFloatValues[] = {kNaN, kInf, -kInf, -1e30, -1.0, 0.0, 0.5, 1.0, 3e9, 1e30};
 
-MolvyParams featuresOn(int w, int h)
-{
+MolvyParams featuresOn(int w, int h) {
     MolvyParams p = makeTestRecord(w, h);
     p.cell = 4;
     p.pack = 10;
@@ -139,17 +141,17 @@ MolvyParams featuresOn(int w, int h)
 }
 
 // A frame with ordinary, negative, huge and non-finite colours.
-std::vector<float> hostileFrame(int w, int h)
-{
+std::vector<float> hostileFrame(int w, int h) {
     std::vector<float> f = makeFrame(w, h, 0.3f, 0.6f, 0.9f);
     const float specials[] = {kNaN, kInf, -kInf, -5.0f, 1e30f, 2.0f};
     for (size_t i = 0; i < f.size(); i += 7) f[i] = specials[(i / 7) % 6];
     return f;
 }
 
-TEST(RenderCPURobustness, EveryFieldAtHostileValuesRendersEveryPixel)
-{
-    struct Frame { int w, h; };
+TEST(RenderCPURobustness, EveryFieldAtHostileValuesRendersEveryPixel) {
+    struct Frame {
+        int w, h;
+    };
     const Frame frames[] = {{1, 1}, {13, 7}};
     int block[128];
     for (int i = 0; i < 128; ++i) block[i] = (i % 3 == 0) ? INT_MIN + i : INT_MAX - i;
@@ -176,8 +178,7 @@ TEST(RenderCPURobustness, EveryFieldAtHostileValuesRendersEveryPixel)
     }
 }
 
-TEST(RenderCPURobustness, NonFiniteSourceColoursRenderEveryStyle)
-{
+TEST(RenderCPURobustness, NonFiniteSourceColoursRenderEveryStyle) {
     for (int style = -1; style <= 7; ++style) {
         MolvyParams p = featuresOn(13, 7);
         p.styleMode = style;

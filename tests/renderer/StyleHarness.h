@@ -14,8 +14,7 @@ using namespace molvy;  // the pass code under test
 
 // Texel (row, col) of character g holds g * 256 + row * 16 + col, so a coverage read back from an
 // output pixel (white on black) names the character and texel it came from.
-inline std::vector<float> makeTexelIdAtlas()
-{
+inline std::vector<float> makeTexelIdAtlas() {
     std::vector<float> a(kAtlasCharCount * kAtlasCharSize * kAtlasCharSize);
     for (size_t i = 0; i < a.size(); ++i) a[i] = float(i);
     return a;
@@ -29,8 +28,7 @@ struct StyleHarness {
     const int* words = kEmptyWords;
 
     // cell is the record's cell size; the grid starts black with edge strength 0.
-    StyleHarness(int width, int height, int cell) : p(makeTestRecord(width, height))
-    {
+    StyleHarness(int width, int height, int cell) : p(makeTestRecord(width, height)) {
         p.cell = cell;
         src = makeFrame(width, height, 0.0f, 0.0f, 0.0f);
         grid.assign(size_t(gridW()) * gridH() * 4, 0.0f);
@@ -41,25 +39,20 @@ struct StyleHarness {
 
     // A grey cell of luma v (every channel v), with an edge strength.
     void setCell(int cx, int cy, float v, float edge = 0.0f) { setCellRgb(cx, cy, v, v, v, edge); }
-    void setCellRgb(int cx, int cy, float r, float g, float b, float edge = 0.0f)
-    {
+    void setCellRgb(int cx, int cy, float r, float g, float b, float edge = 0.0f) {
         float* c = &grid[(size_t(cy) * gridW() + cx) * 4];
         c[0] = r;
         c[1] = g;
         c[2] = b;
         c[3] = edge;
     }
-    void fillCells(float v)
-    {
+    void fillCells(float v) {
         for (int cy = 0; cy < gridH(); ++cy)
             for (int cx = 0; cx < gridW(); ++cx) setCell(cx, cy, v);
     }
 
     FrontValues front(int x, int y) const { return mainPassFront(p, src.data(), grid.data(), x, y); }
-    float4 pixel(int x, int y) const
-    {
-        return mainPassPixel(p, src.data(), grid.data(), atlas.data(), words, x, y);
-    }
+    float4 pixel(int x, int y) const { return mainPassPixel(p, src.data(), grid.data(), atlas.data(), words, x, y); }
 };
 
 #endif

@@ -35,7 +35,6 @@ std::vector<int> threadCounts() {
     return {2, 3, 7, all};
 }
 
-
 // Index of the first float that differs bit for bit, or -1.
 long firstDifference(const std::vector<float>& a, const std::vector<float>& b) {
     if (a.size() != b.size()) return 0;
@@ -50,8 +49,8 @@ struct StyleCase {
 };
 
 const StyleCase kStyles[] = {
-    {"ClassicGrid", kStyleClassicGrid}, {"WordStream", kStyleWordStream}, {"Mosaic", kStyleMosaic},
-    {"ScanLines", kStyleScanLines},     {"Hologram", kStyleHologram},     {"SpectralCrt", kStyleSpectralCrt},
+    {"ClassicGrid", kStyleClassicGrid},     {"WordStream", kStyleWordStream}, {"Mosaic", kStyleMosaic},
+    {"ScanLines", kStyleScanLines},         {"Hologram", kStyleHologram},     {"SpectralCrt", kStyleSpectralCrt},
     {"ParticleField", kStyleParticleField},
 };
 
@@ -116,7 +115,8 @@ TEST_P(SplitFrame, EveryThreadCountGivesTheOneThreadPicture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Chains, SplitFrame, ::testing::Combine(::testing::ValuesIn(kStyles), ::testing::ValuesIn(kChains)),
+INSTANTIATE_TEST_SUITE_P(Chains, SplitFrame,
+                         ::testing::Combine(::testing::ValuesIn(kStyles), ::testing::ValuesIn(kChains)),
                          [](const ::testing::TestParamInfo<SplitFrame::ParamType>& i) {
                              return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
                          });

@@ -23,7 +23,6 @@ AllocTrap g_trap;
 
 bool trapped(size_t size) { return size == g_trap.failSize && g_trap.failAt >= 0 && g_trap.seen++ == g_trap.failAt; }
 
-
 const int kW = 37, kH = 23;  // a frame's bytes differ from the grid's and from the test's own buffers'
 
 // Renders with the n-th frame-sized allocation failing; true when the allocation failure left.
@@ -44,8 +43,8 @@ bool renderFailing(const MolvyParams& p, const std::vector<float>& src, std::vec
 struct FailCase {
     const char* name;
     int pixelSort;
-    int failAt;         // which frame-sized buffer fails: the sort's first, then the glow's two
-    bool keepsOutput;   // the output is untouched; otherwise it is the frame without glow
+    int failAt;        // which frame-sized buffer fails: the sort's first, then the glow's two
+    bool keepsOutput;  // the output is untouched; otherwise it is the frame without glow
 };
 
 void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
@@ -75,8 +74,7 @@ TEST_P(ScratchFailure, LeavesTheStatedOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buffers, ScratchFailure,
-                         ::testing::Values(FailCase{"SortBuffer", 1, 0, true},
-                                           FailCase{"FirstGlowBuffer", 0, 0, false},
+                         ::testing::Values(FailCase{"SortBuffer", 1, 0, true}, FailCase{"FirstGlowBuffer", 0, 0, false},
                                            FailCase{"SecondGlowBuffer", 0, 1, false},
                                            FailCase{"GlowBufferAfterSort", 1, 1, false},
                                            FailCase{"SecondGlowBufferAfterSort", 1, 2, false}),

@@ -211,12 +211,9 @@ TEST(ChainRecords, HostileValuesRenderCleanly) {
         float threshold, intensity, glowThreshold, radius;
     };
     const Hostile records[] = {
-        {kMin, kMin, 0, kNaN, kInf, kNaN, kNaN},
-        {0, -1, 1, kInf, 1.0f, kInf, kInf},
-        {1, 0, kMin, -kInf, 4.0f, -kInf, -kInf},
-        {2, 257, kMax, 0.5f, 1e30f, -1.0f, 1e-40f},
-        {3, kMax, -1, -0.0f, 0.5f, 0.7f, 48.5f},
-        {kMax, 100, 2, 3e38f, 1e-3f, 3e38f, 3e38f},
+        {kMin, kMin, 0, kNaN, kInf, kNaN, kNaN}, {0, -1, 1, kInf, 1.0f, kInf, kInf},
+        {1, 0, kMin, -kInf, 4.0f, -kInf, -kInf}, {2, 257, kMax, 0.5f, 1e30f, -1.0f, 1e-40f},
+        {3, kMax, -1, -0.0f, 0.5f, 0.7f, 48.5f}, {kMax, 100, 2, 3e38f, 1e-3f, 3e38f, 3e38f},
     };
     struct Size {
         int w, h;

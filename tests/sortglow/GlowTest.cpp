@@ -50,16 +50,17 @@ TEST_P(GlowSpreadOf, RadiusSigmaAndWeights) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GlowSpreadOf,
-    ::testing::Values(SpreadCase{"One", 1.0f, 1, 0.5f}, SpreadCase{"Default", 12.0f, 12, 6.0f},
-                      SpreadCase{"FractionTruncates", 12.9f, 12, 6.45f}, SpreadCase{"Widest", 48.0f, 48, 24.0f},
-                      SpreadCase{"BeyondWidestWidensSigma", 100.0f, 48, 50.0f},
-                      SpreadCase{"BelowOne", 0.3f, 1, 0.5f}, SpreadCase{"Zero", 0.0f, 1, 0.5f},
-                      SpreadCase{"Negative", -5.0f, 1, 0.5f}, SpreadCase{"NaNAsNarrowest", kNaN, 1, 0.5f},
-                      SpreadCase{"MinusInfinityAsNarrowest", -kInf, 1, 0.5f},
-                      SpreadCase{"InfinityAsLargestFinite", kInf, 48, kFloatMax * 0.5f}),
-    [](const ::testing::TestParamInfo<SpreadCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GlowSpreadOf,
+                         ::testing::Values(SpreadCase{"One", 1.0f, 1, 0.5f}, SpreadCase{"Default", 12.0f, 12, 6.0f},
+                                           SpreadCase{"FractionTruncates", 12.9f, 12, 6.45f},
+                                           SpreadCase{"Widest", 48.0f, 48, 24.0f},
+                                           SpreadCase{"BeyondWidestWidensSigma", 100.0f, 48, 50.0f},
+                                           SpreadCase{"BelowOne", 0.3f, 1, 0.5f}, SpreadCase{"Zero", 0.0f, 1, 0.5f},
+                                           SpreadCase{"Negative", -5.0f, 1, 0.5f},
+                                           SpreadCase{"NaNAsNarrowest", kNaN, 1, 0.5f},
+                                           SpreadCase{"MinusInfinityAsNarrowest", -kInf, 1, 0.5f},
+                                           SpreadCase{"InfinityAsLargestFinite", kInf, 48, kFloatMax * 0.5f}),
+                         [](const ::testing::TestParamInfo<SpreadCase>& i) { return std::string(i.param.name); });
 
 // Radius 1: the neighbours weigh exp(-2) of the centre; radius 12 (sigma 6): the outermost taps too.
 // An infinite radius is a flat 97-tap box, as every radius too large for the Gaussian is.
@@ -78,9 +79,9 @@ TEST(GlowWeights, StatedValues) {
 
 struct RampCase {
     const char* name;
-    float grey;       // r = g = b
+    float grey;  // r = g = b
     float threshold;
-    float weight;     // expected share of the colour in the highlights
+    float weight;  // expected share of the colour in the highlights
 };
 
 void PrintTo(const RampCase& c, std::ostream* os) { *os << c.name; }
@@ -98,16 +99,16 @@ TEST_P(GlowExtractRamp, WeightsTheColour) {
     EXPECT_EQ(1.0f, hl[3]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GlowExtractRamp,
-    ::testing::Values(RampCase{"BelowThreshold", 0.5f, 0.7f, 0.0f}, RampCase{"AtThreshold", 0.7f, 0.7f, 0.0f},
-                      RampCase{"Midway", 0.775f, 0.7f, 0.5f}, RampCase{"AtTop", 0.85f, 0.7f, 1.0f},
-                      RampCase{"HdrPassesUnclamped", 40.0f, 0.7f, 1.0f},
-                      RampCase{"BlackAtZeroThreshold", 0.0f, 0.0f, 0.0f},
-                      RampCase{"NegativeLumaAtZeroThreshold", -0.5f, 0.0f, 0.0f},
-                      RampCase{"NaNThresholdGivesNothing", 0.9f, kNaN, 0.0f},
-                      RampCase{"InfiniteThresholdGivesNothing", 1e30f, kInf, 0.0f},
-                      RampCase{"MinusInfiniteThresholdPassesAll", 0.3f, -kInf, 1.0f}),
-    [](const ::testing::TestParamInfo<RampCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GlowExtractRamp,
+                         ::testing::Values(RampCase{"BelowThreshold", 0.5f, 0.7f, 0.0f},
+                                           RampCase{"AtThreshold", 0.7f, 0.7f, 0.0f},
+                                           RampCase{"Midway", 0.775f, 0.7f, 0.5f}, RampCase{"AtTop", 0.85f, 0.7f, 1.0f},
+                                           RampCase{"HdrPassesUnclamped", 40.0f, 0.7f, 1.0f},
+                                           RampCase{"BlackAtZeroThreshold", 0.0f, 0.0f, 0.0f},
+                                           RampCase{"NegativeLumaAtZeroThreshold", -0.5f, 0.0f, 0.0f},
+                                           RampCase{"NaNThresholdGivesNothing", 0.9f, kNaN, 0.0f},
+                                           RampCase{"InfiniteThresholdGivesNothing", 1e30f, kInf, 0.0f},
+                                           RampCase{"MinusInfiniteThresholdPassesAll", 0.3f, -kInf, 1.0f}),
+                         [](const ::testing::TestParamInfo<RampCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

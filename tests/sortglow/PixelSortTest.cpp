@@ -71,14 +71,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ColumnCase{"AllAscending", {0.5f, 0.1f, 0.9f, 0.3f}, kSortAll, 0.0f, 256, 0, {1, 3, 0, 2}},
         ColumnCase{"AllReversed", {0.5f, 0.1f, 0.9f, 0.3f}, kSortAll, 0.0f, 256, 1, {2, 0, 3, 1}},
-        ColumnCase{"HighlightsSpansEndAtDarkPixels", {0.9f, 0.6f, 0.2f, 0.8f, 0.7f, 0.1f}, kSortHighlights,
-                   0.5f, 256, 0, {1, 0, 2, 4, 3, 5}},
-        ColumnCase{"ShadowsSpansEndAtBrightPixels", {0.4f, 0.1f, 0.9f, 0.3f, 0.2f}, kSortShadows, 0.5f, 256, 0,
+        ColumnCase{"HighlightsSpansEndAtDarkPixels",
+                   {0.9f, 0.6f, 0.2f, 0.8f, 0.7f, 0.1f},
+                   kSortHighlights,
+                   0.5f,
+                   256,
+                   0,
+                   {1, 0, 2, 4, 3, 5}},
+        ColumnCase{"ShadowsSpansEndAtBrightPixels",
+                   {0.4f, 0.1f, 0.9f, 0.3f, 0.2f},
+                   kSortShadows,
+                   0.5f,
+                   256,
+                   0,
                    {1, 0, 2, 4, 3}},
-        ColumnCase{"HighlightsTakeTheThresholdLuma", {0.7f, 0.5f, 0.2f}, kSortHighlights, greyLuma(0.5f), 256, 0,
-                   {1, 0, 2}},
-        ColumnCase{"ShadowsTakeTheThresholdLuma", {0.7f, 0.5f, 0.2f}, kSortShadows, greyLuma(0.5f), 256, 0,
-                   {0, 2, 1}},
+        ColumnCase{
+            "HighlightsTakeTheThresholdLuma", {0.7f, 0.5f, 0.2f}, kSortHighlights, greyLuma(0.5f), 256, 0, {1, 0, 2}},
+        ColumnCase{"ShadowsTakeTheThresholdLuma", {0.7f, 0.5f, 0.2f}, kSortShadows, greyLuma(0.5f), 256, 0, {0, 2, 1}},
         ColumnCase{"HighlightsAboveEveryLuma", {0.9f, 0.1f, 0.5f}, kSortHighlights, 1.0f, 256, 0, {0, 1, 2}},
         ColumnCase{"NaNThresholdSortsNothing", {0.9f, 0.1f, 0.5f}, kSortShadows, kNaN, 256, 0, {0, 1, 2}},
         ColumnCase{"UnknownAffectActsAsAll", {0.5f, 0.1f, 0.9f}, 7, 2.0f, 256, 0, {1, 0, 2}},
@@ -86,15 +95,20 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnCase{"CapCutsARunIntoSpans", {0.9f, 0.8f, 0.7f, 0.6f, 0.5f}, kSortAll, 0.0f, 2, 0, {1, 0, 3, 2, 4}},
         ColumnCase{"LengthOneSortsNothing", {0.9f, 0.8f, 0.7f}, kSortAll, 0.0f, 1, 0, {0, 1, 2}},
         ColumnCase{"LengthZeroActsAsOne", {0.9f, 0.8f, 0.7f}, kSortAll, 0.0f, 0, 1, {0, 1, 2}},
-        ColumnCase{"LengthMinimumActsAsOne", {0.9f, 0.8f, 0.7f}, kSortAll, 0.0f,
-                   std::numeric_limits<int>::min(), 0, {0, 1, 2}},
+        ColumnCase{"LengthMinimumActsAsOne",
+                   {0.9f, 0.8f, 0.7f},
+                   kSortAll,
+                   0.0f,
+                   std::numeric_limits<int>::min(),
+                   0,
+                   {0, 1, 2}},
         ColumnCase{"EqualLumasKeepTheirOrder", {0.5f, 0.5f, 0.5f, 0.5f}, kSortAll, 0.0f, 256, 0, {0, 1, 2, 3}},
         ColumnCase{"EqualLumasReversed", {0.5f, 0.5f, 0.5f, 0.5f}, kSortAll, 0.0f, 256, 1, {3, 2, 1, 0}},
         ColumnCase{"TiesAmongOthersStable", {0.5f, 0.2f, 0.5f}, kSortAll, 0.0f, 256, 0, {1, 0, 2}},
         ColumnCase{"TiesAmongOthersReversed", {0.5f, 0.2f, 0.5f}, kSortAll, 0.0f, 256, 1, {2, 0, 1}},
         // A NaN luma never qualifies under Highlights, so it splits the run.
-        ColumnCase{"NaNEndsAHighlightSpan", {0.9f, 0.8f, kNaN, 0.7f, 0.6f}, kSortHighlights, 0.0f, 256, 0,
-                   {1, 0, 2, 4, 3}},
+        ColumnCase{
+            "NaNEndsAHighlightSpan", {0.9f, 0.8f, kNaN, 0.7f, 0.6f}, kSortHighlights, 0.0f, 256, 0, {1, 0, 2, 4, 3}},
         // Under All it joins the span, and no entry moves past it.
         ColumnCase{"NaNStopsTheInsertion", {0.9f, kNaN, 0.1f}, kSortAll, 0.0f, 256, 0, {0, 1, 2}},
         ColumnCase{"NaNFirstStaysFirst", {kNaN, 0.9f, 0.1f}, kSortAll, 0.0f, 256, 0, {0, 2, 1}}),
@@ -124,14 +138,12 @@ TEST(SortColumnFrame, SortsOnlyItsColumnByLuma) {
     p.psAffect = kSortAll;
     p.psLength = 256;
     // Column 0: lumas 0.6, 0.2, 0.4 with alphas 0.1, 0.9, 0.5.
-    std::vector<float> in = {0.6f, 0.6f, 0.6f, 0.1f, 7.0f, 7.0f, 7.0f, 7.0f,
-                             0.2f, 0.2f, 0.2f, 0.9f, 8.0f, 8.0f, 8.0f, 8.0f,
-                             0.4f, 0.4f, 0.4f, 0.5f, 9.0f, 9.0f, 9.0f, 9.0f};
+    std::vector<float> in = {0.6f, 0.6f, 0.6f, 0.1f, 7.0f, 7.0f, 7.0f, 7.0f, 0.2f, 0.2f, 0.2f, 0.9f,
+                             8.0f, 8.0f, 8.0f, 8.0f, 0.4f, 0.4f, 0.4f, 0.5f, 9.0f, 9.0f, 9.0f, 9.0f};
     std::vector<float> out(in.size(), -1.0f);
     pixelSortColumn(p, in.data(), out.data(), 0);
-    std::vector<float> expected = {0.2f, 0.2f, 0.2f, 0.9f, -1.0f, -1.0f, -1.0f, -1.0f,
-                                   0.4f, 0.4f, 0.4f, 0.5f, -1.0f, -1.0f, -1.0f, -1.0f,
-                                   0.6f, 0.6f, 0.6f, 0.1f, -1.0f, -1.0f, -1.0f, -1.0f};
+    std::vector<float> expected = {0.2f,  0.2f,  0.2f,  0.9f,  -1.0f, -1.0f, -1.0f, -1.0f, 0.4f,  0.4f,  0.4f,  0.5f,
+                                   -1.0f, -1.0f, -1.0f, -1.0f, 0.6f,  0.6f,  0.6f,  0.1f,  -1.0f, -1.0f, -1.0f, -1.0f};
     EXPECT_EQ(expected, out);
     // Columns outside the frame write nothing.
     pixelSortColumn(p, in.data(), out.data(), 2);

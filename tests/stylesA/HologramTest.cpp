@@ -30,11 +30,9 @@ TEST(HologramSparkle, NoChanceLeavesTheDimmedPicture) {
         int invert;
         float pulseAmount;  // pulseRate 0: every frame flashes by 1 + 2 * pulseAmount
     } cases[] = {
-        {0.0f, 0.8f, 0, 0.0f},
-        {-3.0f, 0.8f, 0, 0.5f},
-        {NAN, 0.8f, 0, 0.0f},
-        {100.0f, 0.0f, 0, 0.0f},  // black never sparkles
-        {100.0f, 1.0f, 1, 0.5f},  // nor white when inverted
+        {0.0f, 0.8f, 0, 0.0f},   {-3.0f, 0.8f, 0, 0.5f},
+        {NAN, 0.8f, 0, 0.0f},    {100.0f, 0.0f, 0, 0.0f},  // black never sparkles
+        {100.0f, 1.0f, 1, 0.5f},                           // nor white when inverted
     };
     for (const auto& c : cases) {
         StyleScene s = hologram(9, 7, c.grey);
@@ -63,7 +61,7 @@ TEST(HologramSparkle, SureChanceLightsEveryPixelInEveryFrame) {
         {3.0f, 0, 0.0f, make_float3(6.0f, 6.0f, 6.0f)},   // L clamps to 1, the picture does not
         {0.0f, 1, 0.0f, make_float3(0.0f, 0.0f, 0.0f)},   // inverted black is the brightest
         {1.0f, 0, 1.0f, make_float3(NAN, 0.0f, 0.0f)},
-        {1.0f, 0, 7.0f, make_float3(NAN, 0.0f, 0.0f)},    // above 1 acts as 1
+        {1.0f, 0, 7.0f, make_float3(NAN, 0.0f, 0.0f)},  // above 1 acts as 1
     };
     for (const auto& c : cases) {
         StyleScene s = hologram(6, 5, c.grey);
@@ -125,7 +123,8 @@ TEST(HologramSparkle, BlocksAlignedToTheFrameAndCutAtItsEnd) {
 TEST(HologramSparkle, BrighterPixelsOfABlockLightFirst) {
     StyleScene s = hologram(8, 8, 0.0f);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) s.setPixel(x, y, float(x + 8 * y) / 64.0f, float(x + 8 * y) / 64.0f, float(x + 8 * y) / 64.0f);
+        for (int x = 0; x < 8; ++x)
+            s.setPixel(x, y, float(x + 8 * y) / 64.0f, float(x + 8 * y) / 64.0f, float(x + 8 * y) / 64.0f);
     s.p.sparkleSize = 8;
     s.p.sparkleAmount = 1.0f;
     for (int frame = 0; frame < 32; ++frame) {

@@ -22,28 +22,46 @@ struct FloatField {
 };
 
 const IntField kIntFields[] = {
-    {"cell", &MolvyParams::cell},           {"nlevels", &MolvyParams::nlevels},
-    {"invert", &MolvyParams::invert},       {"inputMode", &MolvyParams::inputMode},
-    {"colorMode", &MolvyParams::colorMode}, {"orvane", &MolvyParams::orvane},
-    {"frame", &MolvyParams::frame},         {"seed", &MolvyParams::seed},
-    {"mosaicLevels", &MolvyParams::mosaicLevels}, {"lineSpacing", &MolvyParams::lineSpacing},
-    {"sparkleSize", &MolvyParams::sparkleSize},   {"textOffset", &MolvyParams::textOffset},
-    {"textCount", &MolvyParams::textCount},   {"atlasCell", &MolvyParams::atlasCell},
+    {"cell", &MolvyParams::cell},
+    {"nlevels", &MolvyParams::nlevels},
+    {"invert", &MolvyParams::invert},
+    {"inputMode", &MolvyParams::inputMode},
+    {"colorMode", &MolvyParams::colorMode},
+    {"orvane", &MolvyParams::orvane},
+    {"frame", &MolvyParams::frame},
+    {"seed", &MolvyParams::seed},
+    {"mosaicLevels", &MolvyParams::mosaicLevels},
+    {"lineSpacing", &MolvyParams::lineSpacing},
+    {"sparkleSize", &MolvyParams::sparkleSize},
+    {"textOffset", &MolvyParams::textOffset},
+    {"textCount", &MolvyParams::textCount},
+    {"atlasCell", &MolvyParams::atlasCell},
 };
 const int kIntValues[] = {INT_MIN, -1, 0, 1, 3, INT_MAX};
 
 const FloatField kFloatFields[] = {
-    {"edgeGain", &MolvyParams::edgeGain},         {"fgR", &MolvyParams::fgR},
-    {"gradG", &MolvyParams::gradG},               {"bgB", &MolvyParams::bgB},
-    {"levelMin", &MolvyParams::levelMin},         {"levelMax", &MolvyParams::levelMax},
-    {"offsetX", &MolvyParams::offsetX},           {"offsetY", &MolvyParams::offsetY},
-    {"lineSwitch", &MolvyParams::lineSwitch},     {"jitter", &MolvyParams::jitter},
-    {"flicker", &MolvyParams::flicker},           {"pulseRate", &MolvyParams::pulseRate},
-    {"pulseAmount", &MolvyParams::pulseAmount},   {"boostAmount", &MolvyParams::boostAmount},
-    {"boostThresh", &MolvyParams::boostThresh},   {"lineAmp", &MolvyParams::lineAmp},
-    {"lineWidth", &MolvyParams::lineWidth},       {"sparkleAmount", &MolvyParams::sparkleAmount},
-    {"sparkleSat", &MolvyParams::sparkleSat},     {"mosaicThresh", &MolvyParams::mosaicThresh},
-    {"mosaicGap", &MolvyParams::mosaicGap},       {"scanlineDark", &MolvyParams::scanlineDark},
+    {"edgeGain", &MolvyParams::edgeGain},
+    {"fgR", &MolvyParams::fgR},
+    {"gradG", &MolvyParams::gradG},
+    {"bgB", &MolvyParams::bgB},
+    {"levelMin", &MolvyParams::levelMin},
+    {"levelMax", &MolvyParams::levelMax},
+    {"offsetX", &MolvyParams::offsetX},
+    {"offsetY", &MolvyParams::offsetY},
+    {"lineSwitch", &MolvyParams::lineSwitch},
+    {"jitter", &MolvyParams::jitter},
+    {"flicker", &MolvyParams::flicker},
+    {"pulseRate", &MolvyParams::pulseRate},
+    {"pulseAmount", &MolvyParams::pulseAmount},
+    {"boostAmount", &MolvyParams::boostAmount},
+    {"boostThresh", &MolvyParams::boostThresh},
+    {"lineAmp", &MolvyParams::lineAmp},
+    {"lineWidth", &MolvyParams::lineWidth},
+    {"sparkleAmount", &MolvyParams::sparkleAmount},
+    {"sparkleSat", &MolvyParams::sparkleSat},
+    {"mosaicThresh", &MolvyParams::mosaicThresh},
+    {"mosaicGap", &MolvyParams::mosaicGap},
+    {"scanlineDark", &MolvyParams::scanlineDark},
     {"mix", &MolvyParams::mix},
 };
 const float kFloatValues[] = {-INFINITY, -1e30f, -1.0f, 0.0f, NAN, 0.5f, 1e30f, INFINITY};
@@ -87,15 +105,13 @@ void renderEverywhere(const std::string& what, const std::function<void(MolvyPar
 TEST(HostileRecord, IntFieldsAtTheirExtremes) {
     for (const IntField& f : kIntFields)
         for (int v : kIntValues)
-            renderEverywhere(std::string(f.name) + "=" + std::to_string(v),
-                             [&](MolvyParams& p) { p.*(f.field) = v; });
+            renderEverywhere(std::string(f.name) + "=" + std::to_string(v), [&](MolvyParams& p) { p.*(f.field) = v; });
 }
 
 TEST(HostileRecord, FloatFieldsAtTheirExtremes) {
     for (const FloatField& f : kFloatFields)
         for (float v : kFloatValues)
-            renderEverywhere(std::string(f.name) + "=" + std::to_string(v),
-                             [&](MolvyParams& p) { p.*(f.field) = v; });
+            renderEverywhere(std::string(f.name) + "=" + std::to_string(v), [&](MolvyParams& p) { p.*(f.field) = v; });
 }
 
 TEST(HostileRecord, EverythingHostileAtOnce) {

@@ -160,8 +160,8 @@ TEST(MosaicTile, PaleColourByBrightness) {
         float3 tile;
     } cases[] = {
         {0.0f, 0, kInputLuma, make_float3(0.93f * 0.55f, 0.94f * 0.55f, 0.96f * 0.55f)},  // 55 % at 0
-        {1.0f, 0, kInputLuma, make_float3(0.944f, 0.952f, 0.968f)},                        // 80 % at 1
-        {1.0f, 0, kInputEdge, make_float3(0.944f, 0.952f, 0.968f)},  // always luma, never edges
+        {1.0f, 0, kInputLuma, make_float3(0.944f, 0.952f, 0.968f)},                       // 80 % at 1
+        {1.0f, 0, kInputEdge, make_float3(0.944f, 0.952f, 0.968f)},                       // always luma, never edges
         {0.0f, 1, kInputLuma, make_float3(0.93f * 0.80f, 0.94f * 0.80f, 0.96f * 0.80f)},  // inverted
     };
     for (const Case& c : cases) {
@@ -218,8 +218,10 @@ TEST(MosaicCharacter, TextPackCharactersAndInkShares) {
         }
     }
     for (int g = 0; g < 94; ++g) {
-        if (g < 48) EXPECT_EQ(glyphCount[g], 0) << g;
-        else EXPECT_GT(glyphCount[g], n / 46 / 2) << g;
+        if (g < 48)
+            EXPECT_EQ(glyphCount[g], 0) << g;
+        else
+            EXPECT_GT(glyphCount[g], n / 46 / 2) << g;
     }
     EXPECT_EQ(dark + grad + fg, n);
     EXPECT_NEAR(float(dark) / n, 0.55f, 0.02f);

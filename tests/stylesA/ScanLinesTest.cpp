@@ -52,9 +52,12 @@ std::string lineRow(float grey, float lineAmp, int inputMode) {
     std::string row;
     for (int x = 0; x < 16; ++x) {
         float g = s.style(x, 1).y;
-        if (fabsf(g - 0.84375f) < 1e-5f) row += 'L';
-        else if (fabsf(g - 0.84375f * 0.3f) < 1e-5f) row += 'l';
-        else row += g > 0.0f ? '-' : '.';
+        if (fabsf(g - 0.84375f) < 1e-5f)
+            row += 'L';
+        else if (fabsf(g - 0.84375f * 0.3f) < 1e-5f)
+            row += 'l';
+        else
+            row += g > 0.0f ? '-' : '.';
     }
     return row;
 }
@@ -72,7 +75,7 @@ TEST(ScanLinesDigits, StrengthFollowsBoostAndValue) {
         float threshAboveVal;  // boostThresh = val + this
         int x;                 // 0 sits on a line, 3 between lines
         float atlasCov;
-        float expected;        // in units of (0.5 + 0.5 val); -1: the line alone
+        float expected;  // in units of (0.5 + 0.5 val); -1: the line alone
     } cases[] = {
         {"boost off", 0.0001f, 0.0f, 3, 1.0f, 0.0f},
         {"value equal to threshold stamps", 0.5f, 0.0f, 3, 1.0f, 0.5f},

@@ -20,7 +20,8 @@ struct StyleScene {
     std::vector<float> atlas;
 
     StyleScene(int width, int height, int cell, int styleMode)
-        : p(makeTestRecord(width, height)), src(makeFrame(width, height, 0.0f, 0.0f, 0.0f)),
+        : p(makeTestRecord(width, height)),
+          src(makeFrame(width, height, 0.0f, 0.0f, 0.0f)),
           atlas(kSceneAtlasFloats, 0.0f) {
         p.cell = cell;
         p.styleMode = styleMode;
@@ -68,12 +69,12 @@ struct StyleScene {
     float3 style(int x, int y) const {
         FrontValues f = front(x, y);
         switch (p.styleMode) {
-        case kStyleMosaic:
-            return styleMosaic(p, grid.data(), atlas.data(), f);
-        case kStyleScanLines:
-            return styleScanLines(p, grid.data(), atlas.data(), f);
-        default:
-            return styleHologram(p, f);
+            case kStyleMosaic:
+                return styleMosaic(p, grid.data(), atlas.data(), f);
+            case kStyleScanLines:
+                return styleScanLines(p, grid.data(), atlas.data(), f);
+            default:
+                return styleHologram(p, f);
         }
     }
 };

@@ -28,17 +28,45 @@ struct IntField {
     int MolvyParams::*field;
 };
 
-#define F(f) FloatField{#f, &MolvyParams::f}
-#define I(f) IntField{#f, &MolvyParams::f}
-const FloatField kFloatFields[] = {
-    F(edgeGain), F(fgR), F(fgG), F(fgB), F(gradR), F(gradG), F(gradB), F(bgR), F(bgG), F(bgB),
-    F(offsetX), F(offsetY), F(lineSwitch), F(jitter), F(flicker), F(boostAmount), F(boostThresh),
-    F(pulseRate), F(pulseAmount), F(lineAmp), F(particleSize), F(particleDensity), F(particleThreshold),
-    F(particleSoftness), F(particleScatter), F(particleTurbulence), F(particleFrequency), F(particleSpeed),
-    F(particleDissolve), F(particleDissolveSoft), F(particleOpacity), F(particleHalo)};
-const IntField kIntFields[] = {
-    I(cell), I(nlevels), I(invert), I(inputMode), I(colorMode), I(orvane), I(frame), I(seed),
-    I(lineSpacing), I(particleSource), I(particleShape), I(particleDissolveDir)};
+#define F(f) \
+    FloatField { #f, &MolvyParams::f }
+#define I(f) \
+    IntField { #f, &MolvyParams::f }
+const FloatField kFloatFields[] = {F(edgeGain),
+                                   F(fgR),
+                                   F(fgG),
+                                   F(fgB),
+                                   F(gradR),
+                                   F(gradG),
+                                   F(gradB),
+                                   F(bgR),
+                                   F(bgG),
+                                   F(bgB),
+                                   F(offsetX),
+                                   F(offsetY),
+                                   F(lineSwitch),
+                                   F(jitter),
+                                   F(flicker),
+                                   F(boostAmount),
+                                   F(boostThresh),
+                                   F(pulseRate),
+                                   F(pulseAmount),
+                                   F(lineAmp),
+                                   F(particleSize),
+                                   F(particleDensity),
+                                   F(particleThreshold),
+                                   F(particleSoftness),
+                                   F(particleScatter),
+                                   F(particleTurbulence),
+                                   F(particleFrequency),
+                                   F(particleSpeed),
+                                   F(particleDissolve),
+                                   F(particleDissolveSoft),
+                                   F(particleOpacity),
+                                   F(particleHalo)};
+const IntField kIntFields[] = {I(cell),        I(nlevels),        I(invert),        I(inputMode),
+                               I(colorMode),   I(orvane),         I(frame),         I(seed),
+                               I(lineSpacing), I(particleSource), I(particleShape), I(particleDissolveDir)};
 #undef F
 #undef I
 
@@ -100,8 +128,10 @@ TEST_P(HostileRecord, AllFieldsHostileAtOnceOverHostilePixels) {
         SCOPED_TRACE(::testing::Message() << fr.width << "x" << fr.height);
         for (size_t k = 0; k < std::size(kHostileFloats); ++k) {
             MolvyParams p = busyStyleRecord(GetParam(), fr.width, fr.height);
-            for (const FloatField& f : kFloatFields) p.*f.field = kHostileFloats[(k + size_t(&f - kFloatFields)) % std::size(kHostileFloats)];
-            for (const IntField& f : kIntFields) p.*f.field = kHostileInts[(k + size_t(&f - kIntFields)) % std::size(kHostileInts)];
+            for (const FloatField& f : kFloatFields)
+                p.*f.field = kHostileFloats[(k + size_t(&f - kFloatFields)) % std::size(kHostileFloats)];
+            for (const IntField& f : kIntFields)
+                p.*f.field = kHostileInts[(k + size_t(&f - kIntFields)) % std::size(kHostileInts)];
             ASSERT_EQ(renderAll(p, hostileImage(fr)), size_t(fr.width * fr.height)) << "mix " << k;
         }
     }
@@ -109,7 +139,8 @@ TEST_P(HostileRecord, AllFieldsHostileAtOnceOverHostilePixels) {
 
 INSTANTIATE_TEST_SUITE_P(Styles, HostileRecord, ::testing::Values(int(kStyleSpectralCrt), int(kStyleParticleField)),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == kStyleSpectralCrt ? std::string("SpectralCrt") : std::string("ParticleField");
+                             return info.param == kStyleSpectralCrt ? std::string("SpectralCrt")
+                                                                    : std::string("ParticleField");
                          });
 
 }  // namespace

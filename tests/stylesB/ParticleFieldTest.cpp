@@ -39,9 +39,8 @@ TEST(ParticleField, ALoneEmitterLightsOnlyTheCellsAroundItsOwn) {
         int gh = gridCells(c.height, c.cell);
         for (int ey = 0; ey < gh; ++ey)
             for (int ex = 0; ex < gw; ++ex) {
-                StyleScene s(p, cellImage(c.width, c.height, c.cell, [&](int cx, int cy) {
-                    return grey(cx == ex && cy == ey ? 1.0f : 0.0f);
-                }));
+                StyleScene s(p, cellImage(c.width, c.height, c.cell,
+                                          [&](int cx, int cy) { return grey(cx == ex && cy == ey ? 1.0f : 0.0f); }));
                 float lit = s.particles(ex * c.cell, ey * c.cell).x;
                 EXPECT_GE(lit, 0.64f);
                 for (int y = 0; y < c.height; ++y)
@@ -128,9 +127,8 @@ TEST(ParticleField, EmissionWeightFollowsTheSource) {
         StyleScene reference(p, makeFrame(n * cell, n * cell, 1.0f, 1.0f, 1.0f));
         p.particleSource = c.source;
         p.particleThreshold = c.threshold;
-        StyleScene s(p, cellImage(n * cell, n * cell, cell, [&](int cx, int) {
-            return grey(c.picture == Step && cx < n / 2 ? 0.0f : c.level);
-        }));
+        StyleScene s(p, cellImage(n * cell, n * cell, cell,
+                                  [&](int cx, int) { return grey(c.picture == Step && cx < n / 2 ? 0.0f : c.level); }));
         float t = std::min(std::max(c.weight - (c.threshold - 0.5f), 0.0f), 1.0f);
         float expected = t * t * (3.0f - 2.0f * t);
         int x = centre(n / 2, cell), y = centre(2, cell);
@@ -240,8 +238,8 @@ TEST(ParticleField, ShapesAndHaloCoverTheirStatedExtents) {
         const char* name;
         int shape;
         float radius, opacity, halo;
-        float dx, dy;   // pixel centre minus particle centre
-        float expected; // relative to a full core
+        float dx, dy;    // pixel centre minus particle centre
+        float expected;  // relative to a full core
     };
     const Case cases[] = {
         {"dot full inside 0.65 r", kShapeDot, 10.0f, 1.0f, 0.0f, 5.5f, 0.5f, 1.0f},
@@ -302,7 +300,8 @@ TEST(ParticleField, ParticleColourComesFromItsEmitter) {
     };
     // fg (0, 0, 1), grad (1, 1, 0)
     const Case cases[] = {
-        {"source: the emitter cell's colour", kColorSource, make_float3(1.0f, 0.5f, 0.0f), make_float3(1.0f, 0.5f, 0.0f)},
+        {"source: the emitter cell's colour", kColorSource, make_float3(1.0f, 0.5f, 0.0f),
+         make_float3(1.0f, 0.5f, 0.0f)},
         {"unknown acts as source", 4, make_float3(0.2f, 0.9f, 0.4f), make_float3(0.2f, 0.9f, 0.4f)},
         {"fixed", kColorFixed, make_float3(1.0f, 0.5f, 0.0f), make_float3(0.0f, 0.0f, 1.0f)},
         {"gradient by the emitter's luma", kColorGradient, grey(0.5f), make_float3(0.5f, 0.5f, 0.5f)},
@@ -312,9 +311,8 @@ TEST(ParticleField, ParticleColourComesFromItsEmitter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A lone emitter in the middle cell; the pixel under test lies in the black cell beside it.
-        std::vector<float> image = cellImage(3 * cell, 3 * cell, cell, [&](int cx, int cy) {
-            return cx == 1 && cy == 1 ? c.emitter : grey(0.0f);
-        });
+        std::vector<float> image = cellImage(
+            3 * cell, 3 * cell, cell, [&](int cx, int cy) { return cx == 1 && cy == 1 ? c.emitter : grey(0.0f); });
         MolvyParams p = stillField(3 * cell, 3 * cell, cell);
         p.particleSize = 1000.0f;
         p.particleDensity = 1e6f;

@@ -155,7 +155,8 @@ TEST(SpectralCrt, UntornOrStillBandsStayInPlace) {
         const char* name;
         float lineSwitch, lineAmp;
     };
-    const Case cases[] = {{"no band torn", 0.0f, 50.0f}, {"torn by zero", 1.0f, 0.0f}, {"negative share", -3.0f, 50.0f}};
+    const Case cases[] = {
+        {"no band torn", 0.0f, 50.0f}, {"torn by zero", 1.0f, 0.0f}, {"negative share", -3.0f, 50.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MolvyParams p = stillCrt();
@@ -225,7 +226,9 @@ TEST(SpectralCrt, EachRandomDrawKeepsItsOwnPace) {
          },
          shifts,
          {{0}, {1}, {2}, {3}}},
-        {"band jitter, every third frame", [](MolvyParams& p) { p.jitter = 1.0f; }, shifts,
+        {"band jitter, every third frame",
+         [](MolvyParams& p) { p.jitter = 1.0f; },
+         shifts,
          {{-2, -1, 0, 1, 2}, {3, 4, 5}, {6, 7, 8}}},
         {"grain, every frame", [](MolvyParams& p) { p.jitter = 1.0f; }, grainRow, {{0}, {1}, {2}, {3}}},
     };

@@ -18,9 +18,7 @@ struct StyleScene {
     std::vector<float> src;
     std::vector<float> grid;
 
-    StyleScene(const MolvyParams& record, std::vector<float> image) : p(record), src(std::move(image)) {
-        buildGrid();
-    }
+    StyleScene(const MolvyParams& record, std::vector<float> image) : p(record), src(std::move(image)) { buildGrid(); }
 
     void buildGrid() {
         int cell = cellSize(p);

@@ -124,9 +124,7 @@ protected:
         return inst;
     }
 
-    static FloatImage render(Instance& inst, int frame) {
-        return inst.renderFrame(frame, inst.frame(), blank());
-    }
+    static FloatImage render(Instance& inst, int frame) { return inst.renderFrame(frame, inst.frame(), blank()); }
 
     static void expectSame(const FloatImage& got, const FloatImage& want, const std::string& what) {
         ASSERT_EQ(got.pixels.size(), want.pixels.size()) << what;
@@ -175,7 +173,8 @@ TEST_P(ConcurrentRender, ThreeInstancesAtOnce) {
     runTogether(jobs);
     for (size_t n = 0; n < insts.size(); ++n)
         for (int f = 1; f <= kFrames; ++f)
-            expectSame(got[n][f - 1], render(*insts[n], f), "look " + std::to_string(looks[n]) + " frame " + std::to_string(f));
+            expectSame(got[n][f - 1], render(*insts[n], f),
+                       "look " + std::to_string(looks[n]) + " frame " + std::to_string(f));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ConcurrentRender, ::testing::Bool(),

@@ -75,9 +75,7 @@ Picture halfWhite(int width, int height) {
 
 class MolvyFrameCommand : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = makeScratchDir("molvy-frame");
-    }
+    void SetUp() override { dir_ = makeScratchDir("molvy-frame"); }
     void TearDown() override { fs::remove_all(dir_); }
     std::string path(const char* name) const { return (dir_ / name).string(); }
     fs::path dir_;
@@ -153,7 +151,8 @@ TEST_F(MolvyFrameCommand, FirstRowInMemoryIsTheBottomOfThePicture) {
     grey.channels = 1;
     grey.pixels.assign(16 * 16, 0.5f);
     ASSERT_TRUE(writePicture(path("grey.png"), grey));
-    std::string look = "--pack Bars --set nlevels=3 --set cell=16 --set colorMode=1 --set fgR=1 --set fgG=1 --set fgB=1 ";
+    std::string look =
+        "--pack Bars --set nlevels=3 --set cell=16 --set colorMode=1 --set fgR=1 --set fgG=1 --set fgB=1 ";
     ASSERT_EQ(runFrame(look + "'" + path("grey.png") + "' '" + path("bar.png") + "'").status, 0);
     Picture bar = readPicture(path("bar.png"));
     ASSERT_EQ(bar.height, 16);
@@ -163,8 +162,10 @@ TEST_F(MolvyFrameCommand, FirstRowInMemoryIsTheBottomOfThePicture) {
     // Cells of the white bottom half draw shapes, those of the black top half nothing; a flip on
     // one side only would swap the halves.
     ASSERT_TRUE(writePicture(path("half.png"), halfWhite(16, 16)));
-    ASSERT_EQ(runFrame("--set colorMode=1 --set nlevels=2 --set cell=8 '" + path("half.png") + "' '" +
-                       path("dots.png") + "'").status, 0);
+    ASSERT_EQ(
+        runFrame("--set colorMode=1 --set nlevels=2 --set cell=8 '" + path("half.png") + "' '" + path("dots.png") + "'")
+            .status,
+        0);
     Picture dots = readPicture(path("dots.png"));
     ASSERT_EQ(dots.height, 16);
     float top = 0.0f;

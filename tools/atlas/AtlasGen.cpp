@@ -17,14 +17,17 @@ namespace {
 
 std::string describe(const CharEntry& e) {
     switch (e.kind) {
-    case CharKind::Blank: return "empty";
-    case CharKind::Braille: return "braille dots 1-" + std::to_string(e.dots);
-    case CharKind::Kana: {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "U+%04X", unsigned(e.code));
-        return buf;
-    }
-    case CharKind::Latin: return std::string("'") + char(e.code) + "'";
+        case CharKind::Blank:
+            return "empty";
+        case CharKind::Braille:
+            return "braille dots 1-" + std::to_string(e.dots);
+        case CharKind::Kana: {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "U+%04X", unsigned(e.code));
+            return buf;
+        }
+        case CharKind::Latin:
+            return std::string("'") + char(e.code) + "'";
     }
     return {};
 }
@@ -32,14 +35,20 @@ std::string describe(const CharEntry& e) {
 Bitmap drawEntry(const FontRaster& font, const CharEntry& e) {
     Bitmap b{};
     switch (e.kind) {
-    case CharKind::Blank: return b;
-    case CharKind::Latin: b = font.latin(e.code); break;
-    case CharKind::Kana: b = font.kana(e.code); break;
-    case CharKind::Braille: b = brailleCell(e.dots); break;
+        case CharKind::Blank:
+            return b;
+        case CharKind::Latin:
+            b = font.latin(e.code);
+            break;
+        case CharKind::Kana:
+            b = font.kana(e.code);
+            break;
+        case CharKind::Braille:
+            b = brailleCell(e.dots);
+            break;
     }
     int densest = normaliseToFull(b);
-    if (densest != 255)
-        std::printf("%s: densest level %d stretched to 255\n", describe(e).c_str(), densest);
+    if (densest != 255) std::printf("%s: densest level %d stretched to 255\n", describe(e).c_str(), densest);
     return b;
 }
 
@@ -50,8 +59,7 @@ std::vector<Bitmap> drawAtlas(const FontRaster& font) {
     for (const CharEntry& e : kCharacterSet) {
         std::pair<int, long> key{int(e.kind), e.kind == CharKind::Braille ? long(e.dots) : long(e.code)};
         auto it = drawn.find(key);
-        if (it == drawn.end())
-            it = drawn.emplace(key, drawEntry(font, e)).first;
+        if (it == drawn.end()) it = drawn.emplace(key, drawEntry(font, e)).first;
         atlas.push_back(it->second);
     }
     return atlas;
@@ -77,8 +85,7 @@ void writeTable(const std::string& path, const std::vector<Bitmap>& atlas, const
         }
     }
     out << "};\n";
-    if (!out.flush())
-        throw std::runtime_error("cannot write " + path);
+    if (!out.flush()) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace

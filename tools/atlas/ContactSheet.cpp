@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr int kZoom = 8;         // screen pixels per texel
-constexpr int kColumns = 12;     // characters per sheet row
-constexpr int kGap = 10;         // space around each character
-constexpr int kLabelSize = 14;   // label height in pixels
+constexpr int kZoom = 8;        // screen pixels per texel
+constexpr int kColumns = 12;    // characters per sheet row
+constexpr int kGap = 10;        // space around each character
+constexpr int kLabelSize = 14;  // label height in pixels
 constexpr int kSlotW = kSide * kZoom + kGap;
 constexpr int kSlotH = kSide * kZoom + kGap + kLabelSize + 2;
 
@@ -67,7 +67,6 @@ void writeContactSheet(const std::string& path, const std::vector<Bitmap>& chars
     }
     auto out = OIIO::ImageOutput::create(path);
     OIIO::ImageSpec spec(width, height, 3, OIIO::TypeDesc::UINT8);
-    if (!out || !out->open(path, spec) || !out->write_image(OIIO::TypeDesc::UINT8, bytes.data()) ||
-        !out->close())
+    if (!out || !out->open(path, spec) || !out->write_image(OIIO::TypeDesc::UINT8, bytes.data()) || !out->close())
         throw std::runtime_error("cannot write " + path);
 }

@@ -24,8 +24,9 @@ constexpr double kZeroDotRadiusX = 1.0;
 constexpr double kZeroDotRadiusY = 1.5;
 
 // The characters whose extents fix the kana scale.
-constexpr char32_t kKanaSet[] = U"\u30A2\u30A4\u30A6\u30AB\u30AD\u30B5\u30B7\u30CA"
-                                U"\u30CB\u30CF\u30DE\u30DF\u30E0\u30E1\u30E2\u30F3";
+constexpr char32_t kKanaSet[] =
+    U"\u30A2\u30A4\u30A6\u30AB\u30AD\u30B5\u30B7\u30CA"
+    U"\u30CB\u30CF\u30DE\u30DF\u30E0\u30E1\u30E2\u30F3";
 
 struct Extent {
     long width = 0;
@@ -38,16 +39,13 @@ struct FontRaster::Handles {
     FT_Library lib = nullptr;
     FT_Face face = nullptr;
     ~Handles() {
-        if (face)
-            FT_Done_Face(face);
-        if (lib)
-            FT_Done_FreeType(lib);
+        if (face) FT_Done_Face(face);
+        if (lib) FT_Done_FreeType(lib);
     }
 };
 
 FontRaster::FontRaster(const std::string& path, const std::string& family) : h_(std::make_unique<Handles>()) {
-    if (FT_Init_FreeType(&h_->lib) != 0)
-        throw std::runtime_error("cannot start FreeType");
+    if (FT_Init_FreeType(&h_->lib) != 0) throw std::runtime_error("cannot start FreeType");
     FT_Face probe = nullptr;
     long faces = 0;
     if (FT_New_Face(h_->lib, path.c_str(), -1, &probe) == 0) {
@@ -56,15 +54,13 @@ FontRaster::FontRaster(const std::string& path, const std::string& family) : h_(
     }
     for (long i = 0; i < faces && !h_->face; ++i) {
         FT_Face f = nullptr;
-        if (FT_New_Face(h_->lib, path.c_str(), i, &f) != 0)
-            continue;
+        if (FT_New_Face(h_->lib, path.c_str(), i, &f) != 0) continue;
         if (f->family_name && family == f->family_name && FT_IS_SCALABLE(f))
             h_->face = f;
         else
             FT_Done_Face(f);
     }
-    if (!h_->face)
-        throw std::runtime_error("no face \"" + family + "\" in " + path);
+    if (!h_->face) throw std::runtime_error("no face \"" + family + "\" in " + path);
 
     auto extentOf = [this](char32_t c) {
         loadOutline(c);
@@ -87,14 +83,11 @@ FontRaster::FontRaster(const std::string& path, const std::string& family) : h_(
 
 FontRaster::~FontRaster() = default;
 
-std::string FontRaster::faceName() const {
-    return std::string(h_->face->family_name) + " " + h_->face->style_name;
-}
+std::string FontRaster::faceName() const { return std::string(h_->face->family_name) + " " + h_->face->style_name; }
 
 void FontRaster::loadOutline(char32_t c) const {
     FT_UInt index = FT_Get_Char_Index(h_->face, c);
-    if (index == 0)
-        throw std::runtime_error("the face has no glyph for U+" + std::to_string(unsigned(c)));
+    if (index == 0) throw std::runtime_error("the face has no glyph for U+" + std::to_string(unsigned(c)));
     // Unscaled and unhinted: the outline is placed to a fraction of a texel below.
     if (FT_Load_Glyph(h_->face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
         h_->face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
@@ -154,13 +147,11 @@ FontRaster::Drawn FontRaster::draw(char32_t c, Scale s) const {
                 last = std::max(last, r);
             }
     const double centreX = ((b.xMin + b.xMax) / 2.0 + double(dx)) / 64.0;
-    if (last < 0)
-        return {drawn, centreX, kSide / 2.0};
+    if (last < 0) return {drawn, centreX, kSide / 2.0};
     int rows = last - first + 1;
     int top = (kSide - rows + 1) / 2;
     Drawn out{{}, centreX, top - first + (b.yMax - b.yMin) / 128.0};
-    for (int r = 0; r < rows; ++r)
-        std::copy_n(&drawn[(first + r) * kSide], kSide, &out.bitmap[(top + r) * kSide]);
+    for (int r = 0; r < rows; ++r) std::copy_n(&drawn[(first + r) * kSide], kSide, &out.bitmap[(top + r) * kSide]);
     return out;
 }
 
@@ -173,8 +164,7 @@ TextMask FontRaster::text(const std::string& s, int pixelSize) const {
     int pen = 0;
     int baseline = pixelSize * 4 / 5;
     for (char ch : s) {
-        if (FT_Load_Char(h_->face, FT_ULong(uint8_t(ch)), FT_LOAD_RENDER) != 0)
-            continue;
+        if (FT_Load_Char(h_->face, FT_ULong(uint8_t(ch)), FT_LOAD_RENDER) != 0) continue;
         const FT_GlyphSlot g = h_->face->glyph;
         for (unsigned r = 0; r < g->bitmap.rows; ++r)
             for (unsigned col = 0; col < g->bitmap.width; ++col) {
@@ -223,8 +213,7 @@ Bitmap brailleCell(int dots) {
 int normaliseToFull(Bitmap& b) {
     int top = *std::max_element(b.begin(), b.end());
     if (top != 0 && top != 255) {
-        for (uint8_t& k : b)
-            k = uint8_t(std::lround(k * 255.0 / top));
+        for (uint8_t& k : b) k = uint8_t(std::lround(k * 255.0 / top));
     }
     return top;
 }

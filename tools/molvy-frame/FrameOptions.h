@@ -16,7 +16,6 @@ extern const char* const kDefaultWords;
 // filled as the render setup fills them, width and height 0.
 MolvyParams defaultRecord();
 
-
 // The pack value of a pack name ("Dots" .. "Alphabet", any case) or of any int, so that values
 // outside the options can be tried too. False for anything else.
 bool parsePack(const std::string& text, int& pack);

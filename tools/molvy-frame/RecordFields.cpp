@@ -18,7 +18,6 @@ const RecordField kRecordFields[kRecordFieldCount] = {MOLVY_RECORD_FIELDS(MV_REC
 
 #undef MV_RECORD_FIELD
 
-
 const RecordField* findRecordField(const std::string& name) {
     for (const RecordField& f : kRecordFields) {
         if (name == f.name) return &f;

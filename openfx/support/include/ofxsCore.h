@@ -27,7 +27,7 @@ enum BitDepthEnum {
     eBitDepthUShort,
     eBitDepthHalf,
     eBitDepthFloat,
-    eBitDepthCustom, // any depth string the library does not know
+    eBitDepthCustom,  // any depth string the library does not know
 };
 
 enum PixelComponentEnum {
@@ -35,7 +35,7 @@ enum PixelComponentEnum {
     ePixelComponentRGBA,
     ePixelComponentRGB,
     ePixelComponentAlpha,
-    ePixelComponentCustom, // any component string the library does not know
+    ePixelComponentCustom,  // any component string the library does not know
 };
 
 enum RenderSafetyEnum { eRenderUnsafe, eRenderInstanceSafe, eRenderFullySafe };
@@ -49,7 +49,7 @@ enum InstanceChangeReason { eChangeUserEdit, eChangePluginEdit, eChangeTime };
 namespace Message {
 enum MessageTypeEnum { eMessageFatal, eMessageError, eMessageMessage, eMessageWarning, eMessageLog, eMessageQuestion };
 enum MessageReplyEnum { eMessageReplyOK, eMessageReplyYes, eMessageReplyNo, eMessageReplyFailed };
-} // namespace Message
+}  // namespace Message
 
 namespace Exception {
 
@@ -105,7 +105,7 @@ private:
     std::string _what;
 };
 
-} // namespace Exception
+}  // namespace Exception
 
 // The macro name of a status ("kOfxStatOK"), or "UNKNOWN STATUS CODE".
 const char* mapStatusToString(OfxStatus status);
@@ -149,20 +149,16 @@ public:
     void propSetDouble(const char* property, double value, int idx, bool throwOnFailure = true);
     void propSetInt(const char* property, int value, int idx, bool throwOnFailure = true);
 
-    void propSetPointer(const char* property, void* value, bool throwOnFailure = true)
-    {
+    void propSetPointer(const char* property, void* value, bool throwOnFailure = true) {
         propSetPointer(property, value, 0, throwOnFailure);
     }
-    void propSetString(const char* property, const std::string& value, bool throwOnFailure = true)
-    {
+    void propSetString(const char* property, const std::string& value, bool throwOnFailure = true) {
         propSetString(property, value, 0, throwOnFailure);
     }
-    void propSetDouble(const char* property, double value, bool throwOnFailure = true)
-    {
+    void propSetDouble(const char* property, double value, bool throwOnFailure = true) {
         propSetDouble(property, value, 0, throwOnFailure);
     }
-    void propSetInt(const char* property, int value, bool throwOnFailure = true)
-    {
+    void propSetInt(const char* property, int value, bool throwOnFailure = true) {
         propSetInt(property, value, 0, throwOnFailure);
     }
 
@@ -172,20 +168,16 @@ public:
     double propGetDouble(const char* property, int idx, bool throwOnFailure = true) const;
     int propGetInt(const char* property, int idx, bool throwOnFailure = true) const;
 
-    void* propGetPointer(const char* property, bool throwOnFailure = true) const
-    {
+    void* propGetPointer(const char* property, bool throwOnFailure = true) const {
         return propGetPointer(property, 0, throwOnFailure);
     }
-    std::string propGetString(const char* property, bool throwOnFailure = true) const
-    {
+    std::string propGetString(const char* property, bool throwOnFailure = true) const {
         return propGetString(property, 0, throwOnFailure);
     }
-    double propGetDouble(const char* property, bool throwOnFailure = true) const
-    {
+    double propGetDouble(const char* property, bool throwOnFailure = true) const {
         return propGetDouble(property, 0, throwOnFailure);
     }
-    int propGetInt(const char* property, bool throwOnFailure = true) const
-    {
+    int propGetInt(const char* property, bool throwOnFailure = true) const {
         return propGetInt(property, 0, throwOnFailure);
     }
 
@@ -196,6 +188,6 @@ private:
 // A suite of the host; NULL only when optional, otherwise a missing suite throws Exception::HostInadequate.
 const void* fetchSuite(const char* suiteName, int suiteVersion, bool optional = false);
 
-} // namespace OFX
+}  // namespace OFX
 
 #endif

@@ -21,7 +21,7 @@ public:
     PropertySet& getPropertySet() { return _props; }
     const std::string& getName() const { return _name; }
 
-    void addSupportedComponent(PixelComponentEnum v); // ePixelComponentCustom is ignored
+    void addSupportedComponent(PixelComponentEnum v);  // ePixelComponentCustom is ignored
     void setTemporalClipAccess(bool v);
     void setSupportsTiles(bool v);
     void setOptional(bool v);
@@ -48,8 +48,8 @@ public:
     void setLabels(const std::string& label, const std::string& shortLabel, const std::string& longLabel);
     void setPluginGrouping(const std::string& group);
     void setPluginDescription(const std::string& description);
-    void addSupportedContext(ContextEnum v);   // eContextNone is ignored
-    void addSupportedBitDepth(BitDepthEnum v); // eBitDepthCustom is ignored
+    void addSupportedContext(ContextEnum v);    // eContextNone is ignored
+    void addSupportedBitDepth(BitDepthEnum v);  // eBitDepthCustom is ignored
     void setSingleInstance(bool v);
     void setHostFrameThreading(bool v);
     void setSupportsMultiResolution(bool v);
@@ -245,11 +245,10 @@ OfxStatus mainEntryStr(const char* action, const void* handle, OfxPropertySetHan
 
 // Holds the identifier and version and gives FACTORY its own main entry, which knows the plug-in by its unique
 // identifier (identifier, major and minor version run together). One factory object per FACTORY class.
-template <class FACTORY> class FactoryMainEntryHelper {
+template <class FACTORY>
+class FactoryMainEntryHelper {
 protected:
-    FactoryMainEntryHelper(const std::string& id, unsigned int maj, unsigned int min)
-        : _id(id), _maj(maj), _min(min)
-    {
+    FactoryMainEntryHelper(const std::string& id, unsigned int maj, unsigned int min) : _id(id), _maj(maj), _min(min) {
         _uid = id + std::to_string(maj) + std::to_string(min);
     }
 
@@ -259,8 +258,7 @@ protected:
     unsigned int getHelperMinorVersion() const { return _min; }
 
     static OfxStatus mainEntry(const char* action, const void* handle, OfxPropertySetHandle inArgs,
-                               OfxPropertySetHandle outArgs)
-    {
+                               OfxPropertySetHandle outArgs) {
         return Private::mainEntryStr(action, handle, inArgs, outArgs, _uid.c_str());
     }
 
@@ -270,12 +268,11 @@ protected:
     static inline std::string _uid;
 };
 
-template <class FACTORY> class PluginFactoryHelper : public FactoryMainEntryHelper<FACTORY>, public PluginFactory {
+template <class FACTORY>
+class PluginFactoryHelper : public FactoryMainEntryHelper<FACTORY>, public PluginFactory {
 public:
     PluginFactoryHelper(const std::string& id, unsigned int maj, unsigned int min)
-        : FactoryMainEntryHelper<FACTORY>(id, maj, min)
-    {
-    }
+        : FactoryMainEntryHelper<FACTORY>(id, maj, min) {}
 
     OfxPluginEntryPoint* getMainEntry() override { return &FactoryMainEntryHelper<FACTORY>::mainEntry; }
     const std::string& getID() const override { return this->getHelperID(); }
@@ -288,8 +285,8 @@ namespace Plugin {
 // Defined by the plug-in: appends one factory per plug-in in the binary. Called once, by the first call of
 // OfxGetNumberOfPlugins or OfxGetPlugin.
 void getPluginIDs(PluginFactoryArray& ids);
-} // namespace Plugin
+}  // namespace Plugin
 
-} // namespace OFX
+}  // namespace OFX
 
 #endif

@@ -34,7 +34,7 @@ private:
 // The number of CPUs the host offers; 1 without a multithread suite or on failure.
 unsigned int getNumCPUs();
 
-} // namespace MultiThread
-} // namespace OFX
+}  // namespace MultiThread
+}  // namespace OFX
 
 #endif

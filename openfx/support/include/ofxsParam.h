@@ -167,7 +167,8 @@ protected:
     void setParamSetHandle(OfxParamSetHandle h) { _paramSet = h; }
 
 private:
-    template <class T> T* define(const std::string& name, const char* type);
+    template <class T>
+    T* define(const std::string& name, const char* type);
 
     OfxParamSetHandle _paramSet = nullptr;
     std::map<std::string, std::unique_ptr<ParamDescriptor>> _defined;
@@ -293,12 +294,13 @@ protected:
     void setParamSetHandle(OfxParamSetHandle h) { _paramSet = h; }
 
 private:
-    template <class T> T* fetch(const std::string& name, const char* type);
+    template <class T>
+    T* fetch(const std::string& name, const char* type);
 
     OfxParamSetHandle _paramSet = nullptr;
     std::map<std::string, std::unique_ptr<Param>> _fetched;
 };
 
-} // namespace OFX
+}  // namespace OFX
 
 #endif

@@ -50,8 +50,8 @@ protected:
 namespace Private {
 // The CPU band count of process() for a window of this size with this many CPUs.
 unsigned int bandCount(int windowWidth, int windowHeight, unsigned int nCPUs);
-} // namespace Private
+}  // namespace Private
 
-} // namespace OFX
+}  // namespace OFX
 
 #endif

@@ -12,18 +12,13 @@ namespace OFX {
 
 ClipDescriptor::ClipDescriptor(const std::string& name, OfxPropertySetHandle props) : _name(name), _props(props) {}
 
-void ClipDescriptor::addSupportedComponent(PixelComponentEnum v)
-{
-    if (v == ePixelComponentCustom)
-        return;
+void ClipDescriptor::addSupportedComponent(PixelComponentEnum v) {
+    if (v == ePixelComponentCustom) return;
     _props.propSetString(kOfxImageEffectPropSupportedComponents, mapPixelComponentEnumToStr(v),
                          _props.propGetDimension(kOfxImageEffectPropSupportedComponents));
 }
 
-void ClipDescriptor::setTemporalClipAccess(bool v)
-{
-    _props.propSetInt(kOfxImageEffectPropTemporalClipAccess, int(v));
-}
+void ClipDescriptor::setTemporalClipAccess(bool v) { _props.propSetInt(kOfxImageEffectPropTemporalClipAccess, int(v)); }
 void ClipDescriptor::setSupportsTiles(bool v) { _props.propSetInt(kOfxImageEffectPropSupportsTiles, int(v)); }
 void ClipDescriptor::setOptional(bool v) { _props.propSetInt(kOfxImageClipPropOptional, int(v)); }
 void ClipDescriptor::setIsMask(bool v) { _props.propSetInt(kOfxImageClipPropIsMask, int(v)); }
@@ -31,24 +26,21 @@ void ClipDescriptor::setIsMask(bool v) { _props.propSetInt(kOfxImageClipPropIsMa
 // Effect descriptor
 
 namespace {
-OfxPropertySetHandle effectProps(OfxImageEffectHandle h)
-{
+OfxPropertySetHandle effectProps(OfxImageEffectHandle h) {
     OfxPropertySetHandle props = nullptr;
     throwSuiteStatusException(Private::effectSuite().getPropertySet(h, &props));
     return props;
 }
 
-OfxParamSetHandle effectParams(OfxImageEffectHandle h)
-{
+OfxParamSetHandle effectParams(OfxImageEffectHandle h) {
     OfxParamSetHandle params = nullptr;
     throwSuiteStatusException(Private::effectSuite().getParamSet(h, &params));
     return params;
 }
-} // namespace
+}  // namespace
 
 ImageEffectDescriptor::ImageEffectDescriptor(OfxImageEffectHandle handle)
-    : _handle(handle), _effectProps(effectProps(handle))
-{
+    : _handle(handle), _effectProps(effectProps(handle)) {
     setParamSetHandle(effectParams(handle));
 }
 
@@ -57,86 +49,68 @@ ImageEffectDescriptor::~ImageEffectDescriptor() = default;
 void ImageEffectDescriptor::setLabel(const std::string& label) { _effectProps.propSetString(kOfxPropLabel, label); }
 
 void ImageEffectDescriptor::setLabels(const std::string& label, const std::string& shortLabel,
-                                      const std::string& longLabel)
-{
+                                      const std::string& longLabel) {
     setLabel(label);
     _effectProps.propSetString(kOfxPropShortLabel, shortLabel, false);
     _effectProps.propSetString(kOfxPropLongLabel, longLabel, false);
 }
 
-void ImageEffectDescriptor::setPluginGrouping(const std::string& group)
-{
+void ImageEffectDescriptor::setPluginGrouping(const std::string& group) {
     _effectProps.propSetString(kOfxImageEffectPluginPropGrouping, group);
 }
 
-void ImageEffectDescriptor::setPluginDescription(const std::string& description)
-{
+void ImageEffectDescriptor::setPluginDescription(const std::string& description) {
     _effectProps.propSetString(kOfxPropPluginDescription, description, false);
 }
 
-void ImageEffectDescriptor::addSupportedContext(ContextEnum v)
-{
-    if (v == eContextNone)
-        return;
+void ImageEffectDescriptor::addSupportedContext(ContextEnum v) {
+    if (v == eContextNone) return;
     _effectProps.propSetString(kOfxImageEffectPropSupportedContexts, mapContextEnumToStr(v),
                                _effectProps.propGetDimension(kOfxImageEffectPropSupportedContexts));
 }
 
-void ImageEffectDescriptor::addSupportedBitDepth(BitDepthEnum v)
-{
-    if (v == eBitDepthCustom)
-        return;
+void ImageEffectDescriptor::addSupportedBitDepth(BitDepthEnum v) {
+    if (v == eBitDepthCustom) return;
     _effectProps.propSetString(kOfxImageEffectPropSupportedPixelDepths, mapBitDepthEnumToStr(v),
                                _effectProps.propGetDimension(kOfxImageEffectPropSupportedPixelDepths));
 }
 
-void ImageEffectDescriptor::setSingleInstance(bool v)
-{
+void ImageEffectDescriptor::setSingleInstance(bool v) {
     _effectProps.propSetInt(kOfxImageEffectPluginPropSingleInstance, int(v));
 }
-void ImageEffectDescriptor::setHostFrameThreading(bool v)
-{
+void ImageEffectDescriptor::setHostFrameThreading(bool v) {
     _effectProps.propSetInt(kOfxImageEffectPluginPropHostFrameThreading, int(v));
 }
-void ImageEffectDescriptor::setSupportsMultiResolution(bool v)
-{
+void ImageEffectDescriptor::setSupportsMultiResolution(bool v) {
     _effectProps.propSetInt(kOfxImageEffectPropSupportsMultiResolution, int(v));
 }
-void ImageEffectDescriptor::setSupportsTiles(bool v)
-{
+void ImageEffectDescriptor::setSupportsTiles(bool v) {
     _effectProps.propSetInt(kOfxImageEffectPropSupportsTiles, int(v));
 }
-void ImageEffectDescriptor::setTemporalClipAccess(bool v)
-{
+void ImageEffectDescriptor::setTemporalClipAccess(bool v) {
     _effectProps.propSetInt(kOfxImageEffectPropTemporalClipAccess, int(v));
 }
-void ImageEffectDescriptor::setSupportsMultipleClipPARs(bool v)
-{
+void ImageEffectDescriptor::setSupportsMultipleClipPARs(bool v) {
     _effectProps.propSetInt(kOfxImageEffectPropSupportsMultipleClipPARs, int(v));
 }
 
-void ImageEffectDescriptor::setRenderThreadSafety(RenderSafetyEnum v)
-{
+void ImageEffectDescriptor::setRenderThreadSafety(RenderSafetyEnum v) {
     static const char* const kSafety[] = {kOfxImageEffectRenderUnsafe, kOfxImageEffectRenderInstanceSafe,
                                           kOfxImageEffectRenderFullySafe};
     _effectProps.propSetString(kOfxImageEffectPluginRenderThreadSafety, kSafety[v]);
 }
 
-void ImageEffectDescriptor::setSupportsMetalRender(bool v)
-{
+void ImageEffectDescriptor::setSupportsMetalRender(bool v) {
     _effectProps.propSetString(kOfxImageEffectPropMetalRenderSupported, v ? "true" : "false", false);
 }
 
-void ImageEffectDescriptor::setNoSpatialAwareness(bool v)
-{
+void ImageEffectDescriptor::setNoSpatialAwareness(bool v) {
     _effectProps.propSetString(kOfxImageEffectPropNoSpatialAwareness, v ? "true" : "false", false);
 }
 
-ClipDescriptor* ImageEffectDescriptor::defineClip(const std::string& name)
-{
+ClipDescriptor* ImageEffectDescriptor::defineClip(const std::string& name) {
     auto it = _clips.find(name);
-    if (it != _clips.end())
-        return it->second.get();
+    if (it != _clips.end()) return it->second.get();
     OfxPropertySetHandle props = nullptr;
     throwSuiteStatusException(Private::effectSuite().clipDefine(_handle, name.c_str(), &props));
     ClipDescriptor* clip = new ClipDescriptor(name, props);
@@ -147,54 +121,45 @@ ClipDescriptor* ImageEffectDescriptor::defineClip(const std::string& name)
 // Image
 
 namespace {
-int bytesPerComponent(BitDepthEnum depth)
-{
+int bytesPerComponent(BitDepthEnum depth) {
     switch (depth) {
-    case eBitDepthUByte:
-        return 1;
-    case eBitDepthUShort:
-    case eBitDepthHalf:
-        return 2;
-    case eBitDepthFloat:
-        return 4;
-    default:
-        return 0;
+        case eBitDepthUByte:
+            return 1;
+        case eBitDepthUShort:
+        case eBitDepthHalf:
+            return 2;
+        case eBitDepthFloat:
+            return 4;
+        default:
+            return 0;
     }
 }
 
-PreMultiplicationEnum mapStrToPreMultiplication(const std::string& s)
-{
-    if (s == kOfxImageOpaque)
-        return eImageOpaque;
-    if (s == kOfxImagePreMultiplied)
-        return eImagePreMultiplied;
-    if (s == kOfxImageUnPreMultiplied)
-        return eImageUnPreMultiplied;
+PreMultiplicationEnum mapStrToPreMultiplication(const std::string& s) {
+    if (s == kOfxImageOpaque) return eImageOpaque;
+    if (s == kOfxImagePreMultiplied) return eImagePreMultiplied;
+    if (s == kOfxImageUnPreMultiplied) return eImageUnPreMultiplied;
     throw Exception::PropertyValueIllegalToHost(s.c_str());
 }
 
 // Releases an image handle unless the Image that takes it over was built.
 struct ImageHandleGuard {
     OfxPropertySetHandle handle;
-    ~ImageHandleGuard()
-    {
-        if (handle)
-            Private::effectSuite().clipReleaseImage(handle);
+    ~ImageHandleGuard() {
+        if (handle) Private::effectSuite().clipReleaseImage(handle);
     }
 };
-} // namespace
+}  // namespace
 
-Image::Image(OfxPropertySetHandle handle) : _props(handle)
-{
+Image::Image(OfxPropertySetHandle handle) : _props(handle) {
     _rowBytes = _props.propGetInt(kOfxImagePropRowBytes, false);
     _pixelAspectRatio = _props.propGetDouble(kOfxImagePropPixelAspectRatio);
     _pixelComponents = mapStrToPixelComponentEnum(_props.propGetString(kOfxImageEffectPropComponents));
     _pixelDepth = mapStrToBitDepthEnum(_props.propGetString(kOfxImageEffectPropPixelDepth));
     _preMultiplication = mapStrToPreMultiplication(_props.propGetString(kOfxImageEffectPropPreMultiplication));
-    _regionOfDefinition = {_props.propGetInt(kOfxImagePropRegionOfDefinition, 0),
-                           _props.propGetInt(kOfxImagePropRegionOfDefinition, 1),
-                           _props.propGetInt(kOfxImagePropRegionOfDefinition, 2),
-                           _props.propGetInt(kOfxImagePropRegionOfDefinition, 3)};
+    _regionOfDefinition = {
+        _props.propGetInt(kOfxImagePropRegionOfDefinition, 0), _props.propGetInt(kOfxImagePropRegionOfDefinition, 1),
+        _props.propGetInt(kOfxImagePropRegionOfDefinition, 2), _props.propGetInt(kOfxImagePropRegionOfDefinition, 3)};
     _bounds = {_props.propGetInt(kOfxImagePropBounds, 0), _props.propGetInt(kOfxImagePropBounds, 1),
                _props.propGetInt(kOfxImagePropBounds, 2), _props.propGetInt(kOfxImagePropBounds, 3)};
     _field = mapStrToFieldEnum(_props.propGetString(kOfxImagePropField));
@@ -205,68 +170,56 @@ Image::Image(OfxPropertySetHandle handle) : _props(handle)
     _pixelBytes = getPixelComponentCount() * bytesPerComponent(_pixelDepth);
 }
 
-Image::~Image()
-{
-    if (const OfxImageEffectSuiteV1* s = Private::suites().effect)
-        s->clipReleaseImage(_props.propSetHandle());
+Image::~Image() {
+    if (const OfxImageEffectSuiteV1* s = Private::suites().effect) s->clipReleaseImage(_props.propSetHandle());
 }
 
-int Image::getPixelComponentCount() const
-{
+int Image::getPixelComponentCount() const {
     switch (_pixelComponents) {
-    case ePixelComponentRGBA:
-        return 4;
-    case ePixelComponentRGB:
-        return 3;
-    case ePixelComponentAlpha:
-        return 1;
-    default:
-        return 0;
+        case ePixelComponentRGBA:
+            return 4;
+        case ePixelComponentRGB:
+            return 3;
+        case ePixelComponentAlpha:
+            return 1;
+        default:
+            return 0;
     }
 }
 
-const void* Image::getPixelAddress(int x, int y) const
-{
+const void* Image::getPixelAddress(int x, int y) const {
     if (_pixelBytes == 0 || !_pixelData || x < _bounds.x1 || x >= _bounds.x2 || y < _bounds.y1 || y >= _bounds.y2)
         return nullptr;
-    const std::ptrdiff_t offset = std::ptrdiff_t(y - _bounds.y1) * _rowBytes +
-                                  std::ptrdiff_t(x - _bounds.x1) * _pixelBytes;
+    const std::ptrdiff_t offset =
+        std::ptrdiff_t(y - _bounds.y1) * _rowBytes + std::ptrdiff_t(x - _bounds.x1) * _pixelBytes;
     return static_cast<const char*>(_pixelData) + offset;
 }
 
-void* Image::getPixelAddress(int x, int y)
-{
+void* Image::getPixelAddress(int x, int y) {
     return const_cast<void*>(static_cast<const Image*>(this)->getPixelAddress(x, y));
 }
 
 // Clip
 
 Clip::Clip(ImageEffect* effect, const std::string& name, OfxImageClipHandle handle, OfxPropertySetHandle props)
-    : _effect(effect), _name(name), _handle(handle), _props(props)
-{
-}
+    : _effect(effect), _name(name), _handle(handle), _props(props) {}
 
-BitDepthEnum Clip::getPixelDepth() const
-{
+BitDepthEnum Clip::getPixelDepth() const {
     return mapStrToBitDepthEnum(_props.propGetString(kOfxImageEffectPropPixelDepth));
 }
 
-PixelComponentEnum Clip::getPixelComponents() const
-{
+PixelComponentEnum Clip::getPixelComponents() const {
     return mapStrToPixelComponentEnum(_props.propGetString(kOfxImageEffectPropComponents));
 }
 
 bool Clip::isConnected() const { return _props.propGetInt(kOfxImageClipPropConnected) != 0; }
 
-Image* Clip::fetchImage(double t)
-{
+Image* Clip::fetchImage(double t) {
     OfxPropertySetHandle handle = nullptr;
     const OfxStatus st = Private::effectSuite().clipGetImage(_handle, t, nullptr, &handle);
-    if (st == kOfxStatFailed)
-        return nullptr;
+    if (st == kOfxStatFailed) return nullptr;
     throwSuiteStatusException(st);
-    if (!handle)
-        return nullptr;
+    if (!handle) return nullptr;
     ImageHandleGuard guard{handle};
     Image* image = new Image(handle);
     guard.handle = nullptr;
@@ -276,8 +229,7 @@ Image* Clip::fetchImage(double t)
 // Effect instance
 
 ImageEffect::ImageEffect(OfxImageEffectHandle handle)
-    : _effectHandle(handle), _effectProps(effectProps(handle)), _context(eContextNone)
-{
+    : _effectHandle(handle), _effectProps(effectProps(handle)), _context(eContextNone) {
     _effectProps.propSetPointer(kOfxPropInstanceData, this);
     try {
         _context = mapToContextEnum(_effectProps.propGetString(kOfxImageEffectPropContext));
@@ -288,17 +240,13 @@ ImageEffect::ImageEffect(OfxImageEffectHandle handle)
     }
 }
 
-ImageEffect::~ImageEffect()
-{
-    if (Private::suites().property)
-        _effectProps.propSetPointer(kOfxPropInstanceData, nullptr, false);
+ImageEffect::~ImageEffect() {
+    if (Private::suites().property) _effectProps.propSetPointer(kOfxPropInstanceData, nullptr, false);
 }
 
-Clip* ImageEffect::fetchClip(const std::string& name)
-{
+Clip* ImageEffect::fetchClip(const std::string& name) {
     auto it = _clips.find(name);
-    if (it != _clips.end())
-        return it->second.get();
+    if (it != _clips.end()) return it->second.get();
     OfxImageClipHandle clip = nullptr;
     OfxPropertySetHandle props = nullptr;
     throwSuiteStatusException(Private::effectSuite().clipGetHandle(_effectHandle, name.c_str(), &clip, &props));
@@ -310,11 +258,9 @@ Clip* ImageEffect::fetchClip(const std::string& name)
 bool ImageEffect::abort() const { return Private::effectSuite().abort(_effectHandle) != 0; }
 
 Message::MessageReplyEnum ImageEffect::sendMessage(Message::MessageTypeEnum type, const std::string& id,
-                                                   const std::string& msg)
-{
+                                                   const std::string& msg) {
     const OfxMessageSuiteV1* s = Private::suites().message;
-    if (!s)
-        throwSuiteStatusException(kOfxStatErrUnsupported);
+    if (!s) throwSuiteStatusException(kOfxStatErrUnsupported);
     return mapToMessageReplyEnum(s->message(_effectHandle, mapMessageTypeEnumToStr(type), id.c_str(), msg.c_str()));
 }
 
@@ -325,4 +271,4 @@ void ImageEffect::changedParam(const InstanceChangedArgs&, const std::string&) {
 void ImageEffect::changedClip(const InstanceChangedArgs&, const std::string&) {}
 void ImageEffect::endChanged(InstanceChangeReason) {}
 
-} // namespace OFX
+}  // namespace OFX

@@ -29,49 +29,44 @@ struct PluginEntry {
 
 class PluginList {
 public:
-    static PluginList& get()
-    {
+    static PluginList& get() {
         static PluginList list;
         return list;
     }
 
     int count() const { return int(_entries.size()); }
 
-    OfxPlugin* plugin(int nth)
-    {
-        if (nth < 0 || nth >= count())
-            return nullptr;
+    OfxPlugin* plugin(int nth) {
+        if (nth < 0 || nth >= count()) return nullptr;
         return &_entries[size_t(nth)]->plugin;
     }
 
-    PluginEntry* find(const char* uid)
-    {
+    PluginEntry* find(const char* uid) {
         auto it = _byUID.find(uid ? uid : "");
         return it == _byUID.end() ? nullptr : it->second;
     }
 
-    void keepDescriptor(PluginEntry& entry, ContextEnum context, std::unique_ptr<ImageEffectDescriptor> desc)
-    {
+    void keepDescriptor(PluginEntry& entry, ContextEnum context, std::unique_ptr<ImageEffectDescriptor> desc) {
         std::lock_guard<std::mutex> lock(_descriptorLock);
         entry.descriptors[context] = std::move(desc);
     }
 
-    void dropDescriptors(PluginEntry& entry)
-    {
+    void dropDescriptors(PluginEntry& entry) {
         std::lock_guard<std::mutex> lock(_descriptorLock);
         entry.descriptors.clear();
     }
 
 private:
-    PluginList()
-    {
+    PluginList() {
         PluginFactoryArray factories;
         Plugin::getPluginIDs(factories);
         for (PluginFactory* f : factories) {
             auto entry = std::make_unique<PluginEntry>();
             entry->factory = f;
-            entry->plugin = {kOfxImageEffectPluginApi, kOfxImageEffectPluginApiVersion, f->getID().c_str(),
-                             f->getMajorVersion(), f->getMinorVersion(), &setHost, f->getMainEntry()};
+            entry->plugin = {kOfxImageEffectPluginApi, kOfxImageEffectPluginApiVersion,
+                             f->getID().c_str(),       f->getMajorVersion(),
+                             f->getMinorVersion(),     &setHost,
+                             f->getMainEntry()};
             _byUID[f->getUID()] = entry.get();
             _entries.push_back(std::move(entry));
         }
@@ -84,11 +79,9 @@ private:
 
 // Load and Unload may nest over the plug-ins of one binary: the suites are fetched at the first Load and
 // forgotten at the last Unload.
-void loadAction()
-{
+void loadAction() {
     Private::HostSuites& s = Private::suites();
-    if (s.loadCount++ > 0)
-        return;
+    if (s.loadCount++ > 0) return;
     try {
         s.effect = static_cast<const OfxImageEffectSuiteV1*>(fetchSuite(kOfxImageEffectSuite, 1));
         s.property = static_cast<const OfxPropertySuiteV1*>(fetchSuite(kOfxPropertySuite, 1));
@@ -108,11 +101,9 @@ void loadAction()
     }
 }
 
-void unloadAction()
-{
+void unloadAction() {
     Private::HostSuites& s = Private::suites();
-    if (s.loadCount == 0 || --s.loadCount > 0)
-        return;
+    if (s.loadCount == 0 || --s.loadCount > 0) return;
     s.effect = nullptr;
     s.property = nullptr;
     s.param = nullptr;
@@ -121,41 +112,33 @@ void unloadAction()
     s.message = nullptr;
 }
 
-void needHandle(const void* h)
-{
-    if (!h)
-        throw Exception::Suite(kOfxStatErrBadHandle);
+void needHandle(const void* h) {
+    if (!h) throw Exception::Suite(kOfxStatErrBadHandle);
 }
 
-PropertySet effectProps(OfxImageEffectHandle handle)
-{
+PropertySet effectProps(OfxImageEffectHandle handle) {
     OfxPropertySetHandle props = nullptr;
     throwSuiteStatusException(Private::effectSuite().getPropertySet(handle, &props));
     return PropertySet(props);
 }
 
-ImageEffect& instanceOf(OfxImageEffectHandle handle)
-{
+ImageEffect& instanceOf(OfxImageEffectHandle handle) {
     void* p = effectProps(handle).propGetPointer(kOfxPropInstanceData);
-    if (!p)
-        throw Exception::Suite(kOfxStatErrBadHandle);
+    if (!p) throw Exception::Suite(kOfxStatErrBadHandle);
     return *static_cast<ImageEffect*>(p);
 }
 
-OfxPointD renderScale(const PropertySet& args)
-{
+OfxPointD renderScale(const PropertySet& args) {
     return {args.propGetDouble(kOfxImageEffectPropRenderScale, 0),
             args.propGetDouble(kOfxImageEffectPropRenderScale, 1)};
 }
 
-OfxRectI renderWindow(const PropertySet& args)
-{
+OfxRectI renderWindow(const PropertySet& args) {
     return {args.propGetInt(kOfxImageEffectPropRenderWindow, 0), args.propGetInt(kOfxImageEffectPropRenderWindow, 1),
             args.propGetInt(kOfxImageEffectPropRenderWindow, 2), args.propGetInt(kOfxImageEffectPropRenderWindow, 3)};
 }
 
-RenderArguments renderArguments(const PropertySet& args)
-{
+RenderArguments renderArguments(const PropertySet& args) {
     RenderArguments a;
     a.time = args.propGetDouble(kOfxPropTime);
     a.renderScale = renderScale(args);
@@ -174,8 +157,7 @@ RenderArguments renderArguments(const PropertySet& args)
     return a;
 }
 
-OfxStatus isIdentityAction(ImageEffect& effect, const PropertySet& in, PropertySet& out)
-{
+OfxStatus isIdentityAction(ImageEffect& effect, const PropertySet& in, PropertySet& out) {
     IsIdentityArguments a;
     a.time = in.propGetDouble(kOfxPropTime);
     a.renderScale = renderScale(in);
@@ -183,8 +165,7 @@ OfxStatus isIdentityAction(ImageEffect& effect, const PropertySet& in, PropertyS
     a.fieldToRender = mapStrToFieldEnum(in.propGetString(kOfxImageEffectPropFieldToRender));
     Clip* clip = nullptr;
     double time = a.time;
-    if (!effect.isIdentity(a, clip, time) || !clip)
-        return kOfxStatReplyDefault;
+    if (!effect.isIdentity(a, clip, time) || !clip) return kOfxStatReplyDefault;
     out.propSetString(kOfxPropName, clip->name());
     out.propSetDouble(kOfxPropTime, time);
     return kOfxStatOK;
@@ -193,21 +174,17 @@ OfxStatus isIdentityAction(ImageEffect& effect, const PropertySet& in, PropertyS
 // Collects the ranges per clip and writes them as (min, max) pairs; the output clip has no frames needed.
 class FramesNeededCollector : public FramesNeededSetter {
 public:
-    void setFramesNeeded(const Clip& clip, const OfxRangeD& range) override
-    {
-        if (clip.name() == kOfxImageEffectOutputClipName)
-            return;
+    void setFramesNeeded(const Clip& clip, const OfxRangeD& range) override {
+        if (clip.name() == kOfxImageEffectOutputClipName) return;
         std::vector<double>& r = _ranges[clip.name()];
         r.push_back(range.min);
         r.push_back(range.max);
     }
 
-    OfxStatus write(PropertySet& out) const
-    {
+    OfxStatus write(PropertySet& out) const {
         for (const auto& [clip, values] : _ranges) {
             const std::string prop = "OfxImageClipPropFrameRange_" + clip;
-            for (size_t i = 0; i < values.size(); ++i)
-                out.propSetDouble(prop.c_str(), values[i], int(i));
+            for (size_t i = 0; i < values.size(); ++i) out.propSetDouble(prop.c_str(), values[i], int(i));
         }
         return _ranges.empty() ? kOfxStatReplyDefault : kOfxStatOK;
     }
@@ -216,8 +193,7 @@ private:
     std::map<std::string, std::vector<double>> _ranges;
 };
 
-OfxStatus framesNeededAction(ImageEffect& effect, const PropertySet& in, PropertySet& out)
-{
+OfxStatus framesNeededAction(ImageEffect& effect, const PropertySet& in, PropertySet& out) {
     FramesNeededArguments a;
     a.time = in.propGetDouble(kOfxPropTime);
     FramesNeededCollector frames;
@@ -225,8 +201,7 @@ OfxStatus framesNeededAction(ImageEffect& effect, const PropertySet& in, Propert
     return frames.write(out);
 }
 
-void instanceChangedAction(ImageEffect& effect, const PropertySet& in)
-{
+void instanceChangedAction(ImageEffect& effect, const PropertySet& in) {
     InstanceChangedArgs a;
     a.reason = mapToInstanceChangedReason(in.propGetString(kOfxPropChangeReason));
     a.time = in.propGetDouble(kOfxPropTime);
@@ -240,8 +215,7 @@ void instanceChangedAction(ImageEffect& effect, const PropertySet& in)
 }
 
 OfxStatus dispatch(PluginEntry& entry, const std::string& action, const void* handle, OfxPropertySetHandle inArgs,
-                   OfxPropertySetHandle outArgs)
-{
+                   OfxPropertySetHandle outArgs) {
     PluginFactory& factory = *entry.factory;
     OfxImageEffectHandle effect = static_cast<OfxImageEffectHandle>(const_cast<void*>(handle));
     PropertySet in(inArgs), out(outArgs);
@@ -324,17 +298,15 @@ OfxStatus dispatch(PluginEntry& entry, const std::string& action, const void* ha
     return kOfxStatReplyDefault;
 }
 
-} // namespace
+}  // namespace
 
 namespace Private {
 
 OfxStatus mainEntryStr(const char* action, const void* handle, OfxPropertySetHandle inArgs,
-                       OfxPropertySetHandle outArgs, const char* uid)
-{
+                       OfxPropertySetHandle outArgs, const char* uid) {
     try {
         PluginEntry* entry = PluginList::get().find(uid);
-        if (!entry || !action)
-            return kOfxStatFailed;
+        if (!entry || !action) return kOfxStatFailed;
         return dispatch(*entry, action, handle, inArgs, outArgs);
     } catch (const Exception::Suite& e) {
         return e.status();
@@ -351,14 +323,13 @@ OfxStatus mainEntryStr(const char* action, const void* handle, OfxPropertySetHan
     }
 }
 
-} // namespace Private
-} // namespace OFX
+}  // namespace Private
+}  // namespace OFX
 
 #define OFXS_EXPORT extern "C" __attribute__((visibility("default")))
 
 // Nothing may unwind into the host: a plug-in list that cannot be built reports no plug-ins.
-OFXS_EXPORT int OfxGetNumberOfPlugins(void)
-{
+OFXS_EXPORT int OfxGetNumberOfPlugins(void) {
     try {
         return OFX::PluginList::get().count();
     } catch (...) {
@@ -366,8 +337,7 @@ OFXS_EXPORT int OfxGetNumberOfPlugins(void)
     }
 }
 
-OFXS_EXPORT OfxPlugin* OfxGetPlugin(int nth)
-{
+OFXS_EXPORT OfxPlugin* OfxGetPlugin(int nth) {
     try {
         return OFX::PluginList::get().plugin(nth);
     } catch (...) {

@@ -9,32 +9,26 @@ namespace MultiThread {
 
 Processor::~Processor() = default;
 
-unsigned int getNumCPUs()
-{
+unsigned int getNumCPUs() {
     const OfxMultiThreadSuiteV1* s = Private::suites().thread;
     unsigned int n = 1;
-    if (!s || s->multiThreadNumCPUs(&n) != kOfxStatOK || n == 0)
-        return 1;
+    if (!s || s->multiThreadNumCPUs(&n) != kOfxStatOK || n == 0) return 1;
     return n;
 }
 
-void Processor::staticMultiThreadFunction(unsigned int threadIndex, unsigned int threadMax, void* customArg)
-{
+void Processor::staticMultiThreadFunction(unsigned int threadIndex, unsigned int threadMax, void* customArg) {
     Processor* me = static_cast<Processor*>(customArg);
     // The host's thread function is C: keep the first exception for the calling thread instead.
     try {
         me->multiThreadFunction(threadIndex, threadMax);
     } catch (...) {
         std::lock_guard<std::mutex> lock(me->_errorLock);
-        if (!me->_error)
-            me->_error = std::current_exception();
+        if (!me->_error) me->_error = std::current_exception();
     }
 }
 
-void Processor::multiThread(unsigned int nCPUs)
-{
-    if (nCPUs == 0)
-        nCPUs = getNumCPUs();
+void Processor::multiThread(unsigned int nCPUs) {
+    if (nCPUs == 0) nCPUs = getNumCPUs();
     if (nCPUs == 1) {
         multiThreadFunction(0, 1);
         return;
@@ -46,29 +40,26 @@ void Processor::multiThread(unsigned int nCPUs)
         std::lock_guard<std::mutex> lock(_errorLock);
         std::swap(error, _error);
     }
-    if (error)
-        std::rethrow_exception(error);
+    if (error) std::rethrow_exception(error);
     throwSuiteStatusException(st);
 }
 
-} // namespace MultiThread
+}  // namespace MultiThread
 
 namespace Private {
 
-unsigned int bandCount(int windowWidth, int windowHeight, unsigned int nCPUs)
-{
+unsigned int bandCount(int windowWidth, int windowHeight, unsigned int nCPUs) {
     const long long pixels = (long long)std::min(windowWidth, 4096) * windowHeight;
     long long n = pixels / 4096;
     n = std::min(n, (long long)nCPUs);
     return (unsigned int)std::max(n, 1LL);
 }
 
-} // namespace Private
+}  // namespace Private
 
 ImageProcessor::ImageProcessor(ImageEffect& effect) : _effect(effect) {}
 
-void ImageProcessor::setGPURenderArgs(const RenderArguments& args)
-{
+void ImageProcessor::setGPURenderArgs(const RenderArguments& args) {
     _isEnabledOpenCLRender = args.isEnabledOpenCLRender;
     _isEnabledCudaRender = args.isEnabledCudaRender;
     _isEnabledMetalRender = args.isEnabledMetalRender;
@@ -77,15 +68,12 @@ void ImageProcessor::setGPURenderArgs(const RenderArguments& args)
     _pMetalCmdQ = _isEnabledMetalRender ? args.pMetalCmdQ : nullptr;
 }
 
-void ImageProcessor::multiThreadFunction(unsigned int threadID, unsigned int nThreads)
-{
+void ImageProcessor::multiThreadFunction(unsigned int threadID, unsigned int nThreads) {
     const long long dy = (long long)_renderWindow.y2 - _renderWindow.y1;
-    if (nThreads == 0 || dy <= 0)
-        return;
+    if (nThreads == 0 || dy <= 0) return;
     const long long h = std::max((dy + nThreads - 1) / nThreads, 1LL);
     const long long start = (long long)threadID * h;
-    if (start >= dy)
-        return;
+    if (start >= dy) return;
     OfxRectI band = _renderWindow;
     band.y1 = int(_renderWindow.y1 + start);
     band.y2 = int(_renderWindow.y1 + std::min(start + h, dy));
@@ -97,15 +85,13 @@ void ImageProcessor::processImagesCUDA() { throw Exception::Suite(kOfxStatErrUns
 void ImageProcessor::processImagesMetal() { throw Exception::Suite(kOfxStatErrUnsupported); }
 void ImageProcessor::multiThreadProcessImages(OfxRectI) { throw Exception::Suite(kOfxStatErrUnsupported); }
 
-void ImageProcessor::process()
-{
+void ImageProcessor::process() {
     if (_dstImg) {
         const OfxRectI& b = _dstImg->getBounds();
         const OfxRectI& w = _renderWindow;
         const bool empty = w.x1 >= w.x2 || w.y1 >= w.y2;
         const bool inside = w.x1 >= b.x1 && w.y1 >= b.y1 && w.x2 <= b.x2 && w.y2 <= b.y2;
-        if (empty || !inside)
-            return;
+        if (empty || !inside) return;
     }
     preProcess();
     if (_isEnabledOpenCLRender)
@@ -120,4 +106,4 @@ void ImageProcessor::process()
     postProcess();
 }
 
-} // namespace OFX
+}  // namespace OFX

@@ -34,7 +34,7 @@ const OfxImageEffectSuiteV1& effectSuite();
 const OfxPropertySuiteV1& propertySuite();
 const OfxParameterSuiteV1& paramSuite();
 
-} // namespace Private
-} // namespace OFX
+}  // namespace Private
+}  // namespace OFX
 
 #endif

@@ -35,7 +35,8 @@ const char* checkPresetFile(const uint8_t* data, size_t size) {
     for (char c : bytes) lineFeeds += c == '\n';
     if (values.size() + wordsLines > lineFeeds) return "more values than lines after the first";
     for (const auto& [key, v] : values) {
-        if (key.find('=') != std::string::npos || key.find('\n') != std::string::npos) return "a key holds = or a line feed";
+        if (key.find('=') != std::string::npos || key.find('\n') != std::string::npos)
+            return "a key holds = or a line feed";
         if (key == "wordsText") return "wordsText was stored as a number";
         if ((problem = checkNumber(v))) return problem;
     }
@@ -59,7 +60,9 @@ std::vector<std::string> presetFileCorpus() {
         "OrvaneMolvyPreset 1",
         h + "cell=20\r\nwordsText=HI\r\n",
         h + "wordsText=A=B=C\nwordsText=\n=\n==\n",
-        h + std::string("ce\0ll=5\ncell=2\0" "5\n\0\0\0=\0\n", 23),
+        h + std::string("ce\0ll=5\ncell=2\0"
+                        "5\n\0\0\0=\0\n",
+                        23),
         h + "seed=nan\ncell=inf\nlevels=-inf\nmix=NaN(123)\npack=infinity\norvane=-nan\n",
         h + "seed=1e308\ncell=-1e308\nlevels=2147483647\nmix=-2147483648.5\norvane=2147483646.5\npack=4294967296\n",
         h + "edgeGain=1e-320\nmix=0x1p1023\njitter=0x1.fffffffffffffp+1023\nflicker=-0\n",
