@@ -3,7 +3,9 @@
 #define MOLVY_ORVANE_MOLVY_PLUGIN_H
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ParamTable.h"
 #include "ofxsImageEffect.h"
@@ -11,6 +13,7 @@
 class MolvyProcessor;
 struct MolvyParams;
 struct MolvyPreset;
+struct RenderImages;
 
 class OrvaneMolvyPlugin : public OFX::ImageEffect {
 public:
@@ -21,6 +24,7 @@ public:
     void getFramesNeeded(const OFX::FramesNeededArguments& args, OFX::FramesNeededSetter& frames) override;
     void changedParam(const OFX::InstanceChangedArgs& args, const std::string& paramName) override;
 
+    // Fetches the images, checks them, fills the record and the words, and runs the processor.
     void setupAndProcess(MolvyProcessor& processor, const OFX::RenderArguments& args);
     // Every parameter that feeds a record field, read at time t into its field.
     void readRecordParams(MolvyParams& p, double t) const;
@@ -35,6 +39,11 @@ private:
     // both from the parameters at time t.
     double sourceTime(double t) const;
     int echoFramesAt(double t) const;
+    // The Output image, the echo frames and the Mask at time t; a missing Output or Source image
+    // refuses the render.
+    void fetchImages(RenderImages& images, double t);
+    // The record and the words block for a render of these images at time t.
+    void fillRecord(MolvyParams& p, std::vector<int32_t>& words, const RenderImages& images, double t) const;
     // A numeric parameter set from one number, or three for an RGB: an Int or Choice takes it
     // truncated, a Boolean is on when it is non-zero.
     void setNumbers(size_t row, const double v[3]);

@@ -3,6 +3,8 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include "SaturatingInt.h"
+
 namespace {
 
 // The "C" locale for number parsing, released when the read ends.
@@ -30,13 +32,7 @@ std::string presetFileName(std::string name) {
     return name + kPresetFileExtension;
 }
 
-int presetInt(double v) {
-    const double r = v + 0.5;
-    if (!(r == r)) return 0;
-    if (r >= 2147483647.0) return 2147483647;
-    if (r <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(r);
-}
+int presetInt(double v) { return saturatingInt(v + 0.5); }
 
 void readPresetLines(std::istream& in, std::map<std::string, double>& values,
                      const std::function<void(const std::string&)>& onWords) {

@@ -1,5 +1,6 @@
-// The per-render setup: fetch and check the images, fill the record, encode the words, run.
+// The per-render setup: fetch the images, check them, fill the record and the words, run.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Atlas.h"
@@ -137,17 +138,30 @@ void OrvaneMolvyPlugin::readRecordParams(MolvyParams& p, double t) const {
     }
 }
 
-void OrvaneMolvyPlugin::setupAndProcess(MolvyProcessor& processor, const OFX::RenderArguments& args) {
-    const double t = args.time;
+// The images of one render, all released when the render ends.
+struct RenderImages {
     OwnedImages owned;
+    OFX::Image* dst = nullptr;
+    // The echo frames, frame 0 first; a frame the host did not give repeats the one before.
+    std::vector<OFX::Image*> sources;
+    // The echo frames the host gave, each with the time it was read at, frame 0 first.
+    std::vector<std::pair<OFX::Image*, double>> fetchedSources;
+    OFX::Image* mask = nullptr;
+    // The time the source frames are read at, posterizeTime applied.
+    double tPost = 0.0;
+};
 
-    OFX::Image* dst = owned.add(dstClip_->fetchImage(t));
-    if (!dst) refuseRender(*this, kOfxStatFailed, "the host gave no Output image at time " + timeText(t) + ".");
+void OrvaneMolvyPlugin::fetchImages(RenderImages& images, double t) {
+    OwnedImages& owned = images.owned;
+    std::vector<OFX::Image*>& sources = images.sources;
+
+    images.dst = owned.add(dstClip_->fetchImage(t));
+    if (!images.dst) refuseRender(*this, kOfxStatFailed, "the host gave no Output image at time " + timeText(t) + ".");
 
     const double tPost = sourceTime(t);
     const int n = echoFramesAt(t);
+    images.tPost = tPost;
 
-    std::vector<OFX::Image*> sources;
     for (int k = 0; k < n; ++k) {
         double at = tPost - k;
         OFX::Image* img = srcClip_->fetchImage(at);
@@ -165,45 +179,68 @@ void OrvaneMolvyPlugin::setupAndProcess(MolvyProcessor& processor, const OFX::Re
             continue;
         }
         sources.push_back(owned.add(img));
-        if (k == 0) {
-            checkFrame(*this, *img, *dst, "the Source image at time " + timeText(at));
-        } else {
-            checkReadable(*this, *img, "the Source frame at time " + timeText(at));
-        }
+        images.fetchedSources.emplace_back(img, at);
     }
-    const OfxRectI frame = sources[0]->getBounds();
 
-    OFX::Image* mask = nullptr;
     if (maskClip_->isConnected()) {
-        mask = maskClip_->fetchImage(t);
-        if (mask) {
-            owned.add(mask);
-            checkReadable(*this, *mask, "the Mask image at time " + timeText(t));
+        images.mask = maskClip_->fetchImage(t);
+        if (images.mask) owned.add(images.mask);
+    }
+}
+
+namespace {
+
+// Refuses a render whose images the effect cannot read or whose host asks for a GPU the effect
+// does not drive.
+void checkImages(OFX::ImageEffect& effect, const RenderImages& images, const OFX::RenderArguments& args) {
+    const double t = args.time;
+    for (size_t k = 0; k < images.fetchedSources.size(); ++k) {
+        const OFX::Image& img = *images.fetchedSources[k].first;
+        const double at = images.fetchedSources[k].second;
+        if (k == 0) {
+            checkFrame(effect, img, *images.dst, "the Source image at time " + timeText(at));
+        } else {
+            checkReadable(effect, img, "the Source frame at time " + timeText(at));
         }
     }
-    if (args.isEnabledMetalRender) checkMetalDestination(*this, *dst, frame);
+    if (images.mask) checkReadable(effect, *images.mask, "the Mask image at time " + timeText(t));
+    if (args.isEnabledMetalRender) checkMetalDestination(effect, *images.dst, images.sources[0]->getBounds());
     if (args.isEnabledOpenCLRender || args.isEnabledCudaRender) {
-        refuseRender(*this, kOfxStatErrUnsupported,
+        refuseRender(effect, kOfxStatErrUnsupported,
                      std::string("the host asked for ") + (args.isEnabledOpenCLRender ? "an OpenCL" : "a CUDA") +
                          " render; the effect renders on the CPU or with Metal.");
     }
+}
 
-    MolvyParams p{};
+}  // namespace
+
+void OrvaneMolvyPlugin::fillRecord(MolvyParams& p, std::vector<int32_t>& words, const RenderImages& images,
+                                   double t) const {
     readRecordParams(p, t);
-    p.echoCount = static_cast<int>(sources.size());
-    p.hasMask = mask ? 1 : 0;
-    p.frame = frameNumber(tPost);
+    p.echoCount = static_cast<int>(images.sources.size());
+    p.hasMask = images.mask ? 1 : 0;
+    p.frame = frameNumber(images.tPost);
     deriveRecordFields(p);
 
-    std::vector<int32_t> words(kWordBlockInts, 0);
+    words.assign(kWordBlockInts, 0);
     p.wordCount = encodeWords(stringParamValue(param<OFX::StringParam>(kRowWords)), words.data());
+}
 
-    processor.setDstImg(dst);
-    processor.setSrcImgs(sources);
-    processor.setMaskImg(mask);
+void OrvaneMolvyPlugin::setupAndProcess(MolvyProcessor& processor, const OFX::RenderArguments& args) {
+    RenderImages images;
+    fetchImages(images, args.time);
+    checkImages(*this, images, args);
+    MolvyParams p{};
+    std::vector<int32_t> words;
+    fillRecord(p, words, images, args.time);
+
+    const OfxRectI frame = images.sources[0]->getBounds();
+    processor.setDstImg(images.dst);
+    processor.setSrcImgs(images.sources);
+    processor.setMaskImg(images.mask);
     processor.setGPURenderArgs(args);
     // The copies never leave the destination or the frame: the window is clipped to both.
-    processor.setRenderWindow(intersect(intersect(args.renderWindow, dst->getBounds()), frame));
+    processor.setRenderWindow(intersect(intersect(args.renderWindow, images.dst->getBounds()), frame));
     processor.setParams(p);
     processor.setWords(words);
     processor.process();

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "SaturatingInt.h"
+
 // The source holds for `step` frames: the time rounds down to a multiple of the step when it is
 // 2 or more, and stays as it is otherwise.
 inline double posterizedTime(double t, int step) { return step >= 2 ? std::floor(t / step) * step : t; }
@@ -12,12 +14,6 @@ inline double posterizedTime(double t, int step) { return step >= 2 ? std::floor
 inline int echoFrameCount(int echoCount) { return echoCount < 1 ? 1 : (echoCount > 8 ? 8 : echoCount); }
 
 // The frame number: floor of the posterized time, held inside the int range.
-inline int frameNumber(double tPost) {
-    double f = std::floor(tPost);
-    if (!(f == f)) return 0;
-    if (f <= -2147483648.0) return -2147483647 - 1;
-    if (f >= 2147483647.0) return 2147483647;
-    return static_cast<int>(f);
-}
+inline int frameNumber(double tPost) { return saturatingInt(std::floor(tPost)); }
 
 #endif
