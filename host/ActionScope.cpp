@@ -8,20 +8,27 @@
 #include "Instance.h"
 #include "Metal.h"
 #include "Status.h"
+#include "ThreadPool.h"
 
 namespace ofxhost {
 
 namespace {
 thread_local ActionScope* t_scope = nullptr;
-
-// Rows of `w` pixels from one layout to another; nothing to copy leaves both pointers alone.
-void copyRows(float* dst, int dstStride, const float* src, int srcStride, int w, int h) {
-    if (w <= 0 || h <= 0) return;
-    for (int y = 0; y < h; ++y)
-        std::memcpy(dst + static_cast<size_t>(y) * dstStride, src + static_cast<size_t>(y) * srcStride,
-                    static_cast<size_t>(w) * 4 * sizeof(float));
-}
 }  // namespace
+
+// In bands on the pool, so that each worker touches its own share of fresh pages first.
+void copyRows(ThreadPool& pool, float* dst, int dstStride, const float* src, int srcStride, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    const size_t rowFloats = static_cast<size_t>(w) * 4;
+    const size_t pad = dstStride > w * 4 ? static_cast<size_t>(dstStride - w * 4) : 0;
+    pool.forBands(static_cast<size_t>(h), [&](size_t y0, size_t y1) {
+        for (size_t y = y0; y < y1; ++y) {
+            float* to = dst + y * static_cast<size_t>(dstStride);
+            std::memcpy(to, src + y * static_cast<size_t>(srcStride), rowFloats * sizeof(float));
+            if (pad) std::memset(to + rowFloats, 0, pad * sizeof(float));
+        }
+    });
+}
 
 void BufferRelease::operator()(mtl::Buffer* buffer) const {
     if (buffer) buffer->release();
@@ -38,15 +45,19 @@ BufferRef newMetalBuffer(mtl::Device* device, const float* pixels, size_t count)
     return b;
 }
 
-void* HostImage::fill(mtl::Device* device, int w, int h, int stride, const float* packed) {
+void* HostImage::fill(mtl::Device* device, ThreadPool& pool, int w, int h, int stride, const float* packed) {
     const size_t count = static_cast<size_t>(std::max(stride, 0)) * std::max(h, 0);
     if (device) {
         buffer = newMetalBuffer(device, packed, count);
         return buffer.get();
     }
-    pixels.assign(count, 0.0f);
-    if (packed) copyRows(pixels.data(), stride, packed, w * 4, w, h);
-    return pixels.data();
+    if (count == 0) return nullptr;
+    pixels.reset(new float[count]);
+    if (packed && w > 0)
+        copyRows(pool, pixels.get(), stride, packed, w * 4, w, h);
+    else
+        std::memset(pixels.get(), 0, count * sizeof(float));
+    return pixels.get();
 }
 
 ImageSet::~ImageSet() {
@@ -83,14 +94,14 @@ void ImageSet::releaseLeftovers(const char* action) {
     host_.strictReport(std::to_string(left.size()) + " image(s) fetched during " + action + " were not released");
 }
 
-RenderTarget::RenderTarget(FloatImage start, int rowFloats)
-    : width(start.width), height(start.height), stride(rowFloats) {
+RenderTarget::RenderTarget(FloatImage start, int rowFloats, ThreadPool& threads)
+    : pool(threads), width(start.width), height(start.height), stride(rowFloats) {
     if (stride == width * 4) {
         pixels = std::move(start.pixels);
         return;
     }
     pixels.assign(static_cast<size_t>(stride) * height, 0.0f);
-    copyRows(pixels.data(), stride, start.pixels.data(), width * 4, width, height);
+    copyRows(pool, pixels.data(), stride, start.pixels.data(), width * 4, width, height);
 }
 
 FloatImage RenderTarget::take() {
@@ -102,7 +113,7 @@ FloatImage RenderTarget::take() {
         return img;
     }
     img.pixels.resize(static_cast<size_t>(width) * height * 4);
-    copyRows(img.pixels.data(), width * 4, pixels.data(), stride, width, height);
+    copyRows(pool, img.pixels.data(), width * 4, pixels.data(), stride, width, height);
     return img;
 }
 

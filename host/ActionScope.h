@@ -24,10 +24,15 @@ namespace ofxhost {
 
 class Host;
 class Instance;
+class ThreadPool;
 
 struct BufferRelease {
     void operator()(mtl::Buffer* buffer) const;
 };
+// Rows of `w` RGBA pixels from one layout to another, the rest of each destination row cleared,
+// split over the pool's workers; nothing to copy leaves both pointers alone.
+void copyRows(ThreadPool& pool, float* dst, int dstStride, const float* src, int srcStride, int w, int h);
+
 // A Metal driver buffer, released when it goes.
 using BufferRef = std::unique_ptr<mtl::Buffer, BufferRelease>;
 
@@ -42,12 +47,13 @@ struct HostImage {
     HostImage(const HostImage&) = delete;
     HostImage& operator=(const HostImage&) = delete;
 
-    // Pixels of its own, `stride` floats a row: the rows of `packed` (w x h RGBA) or cleared
-    // when that is null. With a device, a packed driver buffer. Returns what kOfxImagePropData holds.
-    void* fill(mtl::Device* device, int w, int h, int stride, const float* packed);
+    // Pixels of its own, `stride` floats a row: the rows of `packed` (w x h RGBA) copied in
+    // bands on the pool, or cleared when that is null. With a device, a packed driver buffer.
+    // Returns what kOfxImagePropData holds.
+    void* fill(mtl::Device* device, ThreadPool& pool, int w, int h, int stride, const float* packed);
 
     PropertySet props;
-    std::vector<float> pixels;
+    std::unique_ptr<float[]> pixels;  // left uninitialised until the copy writes every float
     BufferRef buffer;
 };
 
@@ -73,11 +79,12 @@ private:
 
 // The output of one render: the frame in the host's row layout (`stride` floats a row) and, on
 // a Metal render, the driver buffer the plug-in writes instead until the render is read back.
-// Packed rows are taken over and handed back without a copy.
+// Packed rows are taken over and handed back without a copy; padded ones are copied on the pool.
 struct RenderTarget {
-    RenderTarget(FloatImage start, int stride);
+    RenderTarget(FloatImage start, int stride, ThreadPool& pool);
     FloatImage take();
 
+    ThreadPool& pool;
     int width, height, stride;
     std::vector<float> pixels;
     BufferRef metal;

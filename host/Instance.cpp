@@ -14,6 +14,7 @@
 #include "Metal.h"
 #include "PropertyTables.h"
 #include "Status.h"
+#include "ThreadPool.h"
 
 namespace ofxhost {
 
@@ -421,7 +422,7 @@ FloatImage Instance::renderFrame(double time, const Rect& window, FloatImage sta
     if (start.width != width_ || start.height != height_ ||
         start.pixels.size() != static_cast<size_t>(width_) * height_ * 4)
         throw HostError("a render starts from an image of the frame's size " + rectText(frame()));
-    RenderTarget target(std::move(start), stride_);
+    RenderTarget target(std::move(start), stride_, host_.pool());
     struct Report {  // also when the render throws
         const RenderTarget& target;
         long* out;
@@ -444,8 +445,9 @@ void Instance::render(double time, const Rect& window) {
         long& asked;
         ~Count() { last.store(asked); }
     } count{lastAbortQuestions_, asked};
-    FloatImage done = renderFrame(time, window, output(), &asked);
+    FloatImage done = renderFrame(time, window, keptCopy(), &asked);
     std::lock_guard<std::mutex> lock(keptMutex_);
+    spare_ = std::move(kept_.pixels);
     kept_ = std::move(done);
 }
 
@@ -497,6 +499,18 @@ void Instance::copyIdentity(const Identity& id, double time, const Rect& window,
                         &img->pixels[(static_cast<size_t>(y) * img->width + x) * 4], 4 * sizeof(float));
 }
 
+FloatImage Instance::keptCopy() {
+    std::lock_guard<std::mutex> lock(keptMutex_);
+    FloatImage copy;
+    copy.width = kept_.width;
+    copy.height = kept_.height;
+    copy.pixels = std::move(spare_);
+    copy.pixels.resize(kept_.pixels.size());
+    copyRows(host_.pool(), copy.pixels.data(), kept_.width * 4, kept_.pixels.data(), kept_.width * 4, kept_.width,
+             kept_.height);
+    return copy;
+}
+
 FloatImage Instance::output() const {
     std::lock_guard<std::mutex> lock(keptMutex_);
     return kept_;
@@ -538,7 +552,7 @@ OfxStatus Instance::getImage(Clip& clip, double time, OfxPropertySetHandle* hand
             stride = (w + host_.options().rowPadding) * 4;
         }
         mtl::Device* device = host_.metalQueue() ? host_.metalQueue()->device() : nullptr;
-        data = image->fill(device, w, h, stride, frame ? frame->pixels.data() : nullptr);
+        data = image->fill(device, host_.pool(), w, h, stride, frame ? frame->pixels.data() : nullptr);
     }
     PropertySet& ip = image->props;
     ip.declare(imageProps());

@@ -104,7 +104,12 @@ private:
     int width_ = 0, height_ = 0;
     int stride_ = 0;  // floats per image row in this host's layout
     mutable std::mutex keptMutex_;
+    // A copy of the kept output in the spare's pages, made on the host's pool.
+    FloatImage keptCopy();
+
     FloatImage kept_;  // the output of render() and output()
+    // The output before the last render(): the next one starts in its pages, already mapped.
+    std::vector<float> spare_;
     std::atomic<long> lastAbortQuestions_{0};
     double changeTime_ = 0.0;
     std::vector<ChangeRecord> changes_;

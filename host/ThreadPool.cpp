@@ -1,5 +1,7 @@
 #include "ThreadPool.h"
 
+#include <algorithm>
+
 namespace ofxhost {
 
 namespace {
@@ -39,6 +41,13 @@ bool ThreadPool::run(unsigned n, const std::function<void(unsigned, unsigned)>& 
     done_.wait(lock, [this] { return finished_ == count_; });
     task_ = nullptr;
     return true;
+}
+
+void ThreadPool::forBands(size_t count, const std::function<void(size_t, size_t)>& body) {
+    if (count == 0) return;
+    const unsigned n = static_cast<unsigned>(std::min<size_t>(size(), count));
+    if (n <= 1 || !run(n, [&](unsigned i, unsigned bands) { body(count * i / bands, count * (i + 1) / bands); }))
+        body(0, count);
 }
 
 void ThreadPool::work() {

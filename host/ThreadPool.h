@@ -23,6 +23,10 @@ public:
     // Returns false, running nothing, when called from one of the pool's own threads.
     bool run(unsigned n, const std::function<void(unsigned, unsigned)>& task);
 
+    // Calls body(begin, end) over bands of [0, count) that cover it, one band a worker, and
+    // returns when all have run; on the calling thread alone when it is one of the pool's.
+    void forBands(size_t count, const std::function<void(size_t, size_t)>& body);
+
     // On a pool thread inside run: true and the index of the call it is making.
     static bool onPoolThread();
     static unsigned currentIndex();
