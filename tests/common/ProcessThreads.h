@@ -3,6 +3,11 @@
 #define MOLVY_PROCESS_THREADS_H
 
 #include <dirent.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <string>
 
 #include <chrono>
 #include <thread>
@@ -18,9 +23,16 @@ inline int processThreads() {
 }
 
 // The count before a test's first thread: ThreadSanitizer starts a thread of its own along with
-// the first thread a program makes, so one thread is made and joined first.
+// the first thread a program makes, so one thread is made and joined first, and the count is
+// taken once that thread has left the kernel's list (a joined thread may linger there a moment).
 inline int processThreadsBeforeAnyWork() {
-    std::thread([] {}).join();
+    long tid = 0;
+    std::thread([&tid] { tid = syscall(SYS_gettid); }).join();
+    const std::string task = "/proc/self/task/" + std::to_string(tid);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    struct stat st;
+    while (stat(task.c_str(), &st) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return processThreads();
 }
 

@@ -47,7 +47,7 @@ protected:
                 set(std::string(style) + ";" + c.edits, 3);
                 const int threadsBefore = processThreads();
                 EXPECT_EQ(renderStatus(3, inst.frame()), "") << style << ", " << c.name;
-                EXPECT_EQ(processThreadsSettledTo(threadsBefore), threadsBefore)
+                EXPECT_LE(processThreadsSettledTo(threadsBefore), threadsBefore)
                     << cpus << " CPUs, " << style << ", " << c.name;
                 pictures.push_back(inst.output().pixels);
             }

@@ -177,7 +177,7 @@ TEST(FrameThreads, RangesOnAtMostTheThreadsAskedForAndNoneLeftAfter) {
         if (n > 1) {
             EXPECT_TRUE(secondThread) << n << " threads";
         }
-        EXPECT_EQ(processThreadsSettledTo(before), before) << "after " << n << " threads";
+        EXPECT_LE(processThreadsSettledTo(before), before) << "after " << n << " threads";
     }
 }
 
@@ -188,7 +188,7 @@ TEST(FrameThreads, ARenderLeavesNoThreadBehind) {
     const std::vector<float> src = makeNoiseFrame(kW, kH);
     std::vector<float> out(src.size());
     OrvaneMolvy_RenderCPU(p, src.data(), nullptr, out.data(), FrameThreads(7));
-    EXPECT_EQ(processThreadsSettledTo(before), before);
+    EXPECT_LE(processThreadsSettledTo(before), before);
 }
 
 // Two frames split at once from two threads, each with its own FrameThreads, as two renders of
@@ -209,7 +209,7 @@ TEST(FrameThreads, TwoAtOnceFromTwoThreads) {
     other.join();
     EXPECT_EQ(firstDifference(alone, a), -1);
     EXPECT_EQ(firstDifference(alone, b), -1);
-    EXPECT_EQ(processThreadsSettledTo(before), before);
+    EXPECT_LE(processThreadsSettledTo(before), before);
 }
 
 TEST(FrameThreads, AnExceptionInARangeReachesTheCaller) {
