@@ -20,10 +20,7 @@ namespace ofxhost {
 
 namespace {
 
-constexpr PropKind I = PropKind::Int;
-constexpr PropKind D = PropKind::Double;
-constexpr PropKind S = PropKind::String;
-constexpr PropKind P = PropKind::Pointer;
+using namespace propkind;
 
 // A plug-in that keeps answering its own edits with more edits is stopped after this many rounds.
 constexpr int kMaxEditRounds = 100;
@@ -62,10 +59,6 @@ const std::vector<PropSpec> kIdentityArgs = {
     {kOfxImageEffectPropRenderWindow, I, 4, "0|0|0|0"},
     {kOfxImageEffectPropRenderScale, D, 2, "1|1"},
 };
-
-std::string rectText(const Rect& r) {
-    return std::to_string(r.x1) + "," + std::to_string(r.y1) + "," + std::to_string(r.x2) + "," + std::to_string(r.y2);
-}
 
 // The frame a time falls in; false for a time no frame number can hold.
 bool frameAt(double time, int* frame) {

@@ -46,10 +46,6 @@ std::string maskClip(const Effect& desc) {
     throw HostError("the effect has no mask clip");
 }
 
-std::string rectText(const Rect& r) {
-    return std::to_string(r.x1) + "," + std::to_string(r.y1) + "," + std::to_string(r.x2) + "," + std::to_string(r.y2);
-}
-
 std::string timeText(double t) {
     std::ostringstream s;
     s << t;

@@ -29,10 +29,7 @@ const ParamType kParamTypes[] = {
     {kOfxParamTypePushButton, ValueKind::None, 0, false, false, false},
 };
 
-constexpr PropKind I = PropKind::Int;
-constexpr PropKind D = PropKind::Double;
-constexpr PropKind S = PropKind::String;
-constexpr PropKind P = PropKind::Pointer;
+using namespace propkind;
 
 const std::vector<PropSpec> kCommonProps = {
     {kOfxPropType, S, 1, kOfxTypeParameter},

@@ -13,6 +13,13 @@
 namespace ofxhost {
 
 enum class PropKind { Int, Double, String, Pointer };
+// One-letter spellings for the property tables: `using namespace propkind;` where a table is written.
+namespace propkind {
+constexpr PropKind I = PropKind::Int;
+constexpr PropKind D = PropKind::Double;
+constexpr PropKind S = PropKind::String;
+constexpr PropKind P = PropKind::Pointer;
+}  // namespace propkind
 const char* propKindName(PropKind kind);
 
 // One declared property. dim 0 means a variable dimension. The default is a '|'-separated list

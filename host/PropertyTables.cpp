@@ -7,10 +7,7 @@
 namespace ofxhost {
 
 namespace {
-constexpr PropKind I = PropKind::Int;
-constexpr PropKind D = PropKind::Double;
-constexpr PropKind S = PropKind::String;
-constexpr PropKind P = PropKind::Pointer;
+using namespace propkind;
 }  // namespace
 
 const std::vector<PropSpec>& hostDescriptorProps() {

@@ -2,6 +2,8 @@
 #ifndef OFXHOST_RECT_H
 #define OFXHOST_RECT_H
 
+#include <string>
+
 namespace ofxhost {
 
 struct Rect {
@@ -9,6 +11,11 @@ struct Rect {
     int width() const { return x2 - x1; }
     int height() const { return y2 - y1; }
 };
+
+// "x1,y1,x2,y2", as the command line writes a window.
+inline std::string rectText(const Rect& r) {
+    return std::to_string(r.x1) + "," + std::to_string(r.y1) + "," + std::to_string(r.x2) + "," + std::to_string(r.y2);
+}
 
 }  // namespace ofxhost
 
