@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "FrameBlends.h"
-#include "FrameThreads.h"
 #include "MetalInputs.h"
 #include "MetalKernel.h"
 #include "PackedInputs.h"
@@ -36,20 +35,7 @@ void MolvyProcessor::multiThreadProcessImages(OfxRectI window) {
     MolvyParams p = params_;
     p.width = W;
     p.height = b.y2 - b.y1;
-    {
-        std::lock_guard<std::mutex> lock(jobMutex_);
-        if (jobState_ == JobState::NotRun) {
-            try {
-                renderFullFrame(p);
-                jobState_ = JobState::Done;
-            } catch (...) {
-                // Never let it leave a worker thread; the render thread re-raises it.
-                failure_ = std::current_exception();
-                jobState_ = JobState::Failed;
-            }
-        }
-        if (jobState_ != JobState::Done) return;
-    }
+    if (!frameReady(p)) return;
     const size_t rowFloats = static_cast<size_t>(window.x2 - window.x1) * 4;
     for (int y = window.y1; y < window.y2; ++y) {
         if (_effect.abort()) return;
@@ -63,11 +49,44 @@ void MolvyProcessor::rethrowFrameFailure() {
     if (failure_) std::rethrow_exception(failure_);
 }
 
-// The job's work is split over the CPUs the host reports, never more, through an arena of its
-// own whose threads are gone again when the job returns.
-void MolvyProcessor::renderFullFrame(const MolvyParams& p) {
-    const FrameThreads threads(
-        static_cast<int>(std::min(OFX::MultiThread::getNumCPUs(), static_cast<unsigned>(INT_MAX))));
+// The job's work is split over the CPUs the host reports, never more, and runs on the threads
+// the host gives the bands: a band that comes while it runs helps to make the frame instead of
+// waiting for it.
+bool MolvyProcessor::frameReady(const MolvyParams& p) {
+    std::unique_lock<std::mutex> lock(jobMutex_);
+    if (jobState_ == JobState::Running) {
+        const FrameThreads* threads = jobThreads_.get();
+        lock.unlock();
+        try {
+            threads->finish();  // returns once the job has run
+            return true;
+        } catch (...) {
+            return false;  // the band that started the job keeps the failure
+        }
+    }
+    if (jobState_ == JobState::NotRun) {
+        jobState_ = JobState::Running;
+        try {
+            jobThreads_ = std::make_unique<FrameThreads>(
+                static_cast<int>(std::min(OFX::MultiThread::getNumCPUs(), static_cast<unsigned>(INT_MAX))),
+                FrameThreads::Workers::Callers);
+            const FrameThreads& threads = *jobThreads_;
+            jobThreads_->start([this, p, &threads] { renderFullFrame(p, threads); });
+            lock.unlock();
+            jobThreads_->finish();
+            lock.lock();
+            jobState_ = JobState::Done;
+        } catch (...) {
+            // Never let it leave a worker thread; the render thread re-raises it.
+            if (!lock.owns_lock()) lock.lock();
+            failure_ = std::current_exception();
+            jobState_ = JobState::Failed;
+        }
+    }
+    return jobState_ == JobState::Done;
+}
+
+void MolvyProcessor::renderFullFrame(const MolvyParams& p, const FrameThreads& threads) {
     const size_t n = static_cast<size_t>(p.width) * static_cast<size_t>(p.height);
     const size_t floats = n * 4;
     int e = p.echoCount < 1 ? 1 : p.echoCount;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "FrameThreads.h"
 #include "MolvyParams.h"
 #include "ofxsImageEffect.h"
 #include "ofxsProcessing.h"
@@ -30,9 +31,11 @@ public:
     void rethrowFrameFailure();
 
 private:
-    enum class JobState { NotRun, Done, Failed };
+    enum class JobState { NotRun, Running, Done, Failed };
 
-    void renderFullFrame(const MolvyParams& p);
+    // The once-flag: true once the frame is ready for this band's rows.
+    bool frameReady(const MolvyParams& p);
+    void renderFullFrame(const MolvyParams& p, const FrameThreads& threads);
 
     std::vector<OFX::Image*> srcImgs_;
     OFX::Image* maskImg_ = nullptr;
@@ -41,9 +44,11 @@ private:
     // W x H x 4 floats, every one written by the renderer, so it is never zero-filled.
     std::unique_ptr<float[]> frame_;
 
-    // The once-flag: the first band runs the job while holding it, the others wait on it.
+    // The once-flag: the first band starts the job on the threads of the bands, each band that
+    // comes while it runs lends its thread to it, and a band after it finds the frame ready.
     std::mutex jobMutex_;
     JobState jobState_ = JobState::NotRun;
+    std::unique_ptr<FrameThreads> jobThreads_;  // alive until the last band has left it
     std::exception_ptr failure_;
 };
 

@@ -6,6 +6,7 @@
 #include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
+#include <oneapi/tbb/task_group.h>
 #include <oneapi/tbb/task_scheduler_observer.h>
 
 namespace {
@@ -86,23 +87,74 @@ struct ReleaseOnExit {
 }  // namespace
 
 struct FrameThreads::Arena {
-    // Taken before the arena so that the worker threads can be waited for once it is gone.
-    tbb::task_scheduler_handle lifetime{tbb::attach{}};
+    // Taken before the arena so that its own worker threads can be waited for once it is gone;
+    // empty when it has none.
+    tbb::task_scheduler_handle lifetime;
+    // With every slot kept for calling threads, oneTBB starts no worker for the arena.
     tbb::task_arena arena;
     IgnoreWorkers workers;
+    // The started job; waited on by every thread that finishes it.
+    mutable tbb::task_group job;
+    bool started = false;
+    char handOut = 0, handBack = 0;
 
-    explicit Arena(int threads) : arena(threads, 1), workers((arena.initialize(), arena)) {}
+    Arena(int threads, Workers from)
+        : lifetime(from == Workers::Own ? tbb::task_scheduler_handle{tbb::attach{}} : tbb::task_scheduler_handle{}),
+          arena(threads, from == Workers::Own ? 1 : static_cast<unsigned>(threads)),
+          workers((arena.initialize(), arena)) {}
 };
 
-FrameThreads::FrameThreads(int threads) : threads_(std::max(threads, 1)) {
-    if (threads_ > 1) arena_ = std::make_unique<Arena>(threads_);
+FrameThreads::FrameThreads(int threads, Workers workers) : threads_(std::max(threads, 1)) {
+    if (threads_ > 1) arena_ = std::make_unique<Arena>(threads_, workers);
 }
 
 FrameThreads::~FrameThreads() {
     if (!arena_) return;
+    if (arena_->started) {
+        try {
+            finish();
+        } catch (...) {
+            // Its threads have seen it; the job has run either way.
+        }
+    }
     arena_->arena.terminate();
     // false when another FrameThreads still holds the scheduler: it ends the workers instead.
-    tbb::finalize(arena_->lifetime, std::nothrow);
+    if (arena_->lifetime) tbb::finalize(arena_->lifetime, std::nothrow);
+}
+
+void FrameThreads::start(std::function<void()> job) {
+    job_ = std::move(job);
+    auto run = [this] {
+        try {
+            job_();
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    };
+    if (!arena_) {
+        run();
+        return;
+    }
+    arena_->started = true;
+    release(&arena_->handOut);
+    const SanitizerIgnore scheduler;
+    arena_->arena.execute([&] {
+        arena_->job.run([this, run] {
+            const SanitizerWatch task;
+            acquire(&arena_->handOut);
+            const ReleaseOnExit done{&arena_->handBack};
+            run();
+        });
+    });
+}
+
+void FrameThreads::finish() const {
+    if (arena_ && arena_->started) {
+        const AcquireOnExit back{&arena_->handBack};
+        const SanitizerIgnore scheduler;
+        arena_->arena.execute([&] { arena_->job.wait(); });
+    }
+    if (failure_) std::rethrow_exception(failure_);
 }
 
 void FrameThreads::forRanges(std::ptrdiff_t count, std::ptrdiff_t grain,

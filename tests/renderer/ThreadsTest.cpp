@@ -191,16 +191,26 @@ TEST(FrameThreads, ARenderLeavesNoThreadBehind) {
     EXPECT_LE(processThreadsSettledTo(before), before);
 }
 
+// The busy record with sort and glow on a noise frame, and its picture on one thread.
+struct SortedGlowFrame {
+    MolvyParams p;
+    std::vector<float> src, alone;
+    explicit SortedGlowFrame(int styleMode) : p(busyRecord(styleMode)), src(makeNoiseFrame(kW, kH)) {
+        sortAll(p);
+        glowOn(p);
+        alone.resize(src.size());
+        OrvaneMolvy_RenderCPU(p, src.data(), nullptr, alone.data());
+    }
+};
+
 // Two frames split at once from two threads, each with its own FrameThreads, as two renders of
 // a host may be: both pictures right, and no thread left once both are done.
 TEST(FrameThreads, TwoAtOnceFromTwoThreads) {
     const int before = processThreadsBeforeAnyWork();
-    MolvyParams p = busyRecord(kStyleMosaic);
-    sortAll(p);
-    glowOn(p);
-    const std::vector<float> src = makeNoiseFrame(kW, kH);
-    std::vector<float> alone(src.size());
-    OrvaneMolvy_RenderCPU(p, src.data(), nullptr, alone.data());
+    const SortedGlowFrame f(kStyleMosaic);
+    const MolvyParams& p = f.p;
+    const std::vector<float>& src = f.src;
+    const std::vector<float>& alone = f.alone;
     std::vector<float> a(src.size()), b(src.size());
     std::thread other([&] {
         for (int i = 0; i < 5; ++i) OrvaneMolvy_RenderCPU(p, src.data(), nullptr, a.data(), FrameThreads(3));
@@ -210,6 +220,95 @@ TEST(FrameThreads, TwoAtOnceFromTwoThreads) {
     EXPECT_EQ(firstDifference(alone, a), -1);
     EXPECT_EQ(firstDifference(alone, b), -1);
     EXPECT_LE(processThreadsSettledTo(before), before);
+}
+
+// A job whose threads are only the callers, as the host's bands lend theirs: the picture of one
+// thread, the ranges run on the callers and more than one of them, and no thread is ever made.
+TEST(FrameThreads, AJobRunsOnTheThreadsThatCallIn) {
+    const SortedGlowFrame f(kStyleParticleField);
+    const MolvyParams& p = f.p;
+    const std::vector<float>& src = f.src;
+    const std::vector<float>& alone = f.alone;
+    const int before = processThreadsBeforeAnyWork();
+    for (int n : threadCounts()) {
+        std::vector<float> out(src.size(), -1.0f);
+        std::mutex m;
+        std::set<std::thread::id> callers{std::this_thread::get_id()}, ran;
+        std::atomic<bool> otherRan{false};
+        std::atomic<int> most{0};
+        {
+            FrameThreads threads(n, FrameThreads::Workers::Callers);
+            threads.start([&] {
+                // The thread that runs the job waits (up to seconds) for another to take a range.
+                const std::thread::id job = std::this_thread::get_id();
+                threads.forRanges(200, 1, [&](std::ptrdiff_t, std::ptrdiff_t) {
+                    {
+                        std::lock_guard<std::mutex> lock(m);
+                        ran.insert(std::this_thread::get_id());
+                    }
+                    most = std::max(most.load(), processThreads());
+                    if (std::this_thread::get_id() != job) otherRan = true;
+                    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                    while (!otherRan && std::chrono::steady_clock::now() < until)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                });
+                OrvaneMolvy_RenderCPU(p, src.data(), nullptr, out.data(), threads);
+            });
+            std::vector<std::thread> helpers;
+            for (int k = 1; k < n; ++k)
+                helpers.emplace_back([&] {
+                    {
+                        std::lock_guard<std::mutex> lock(m);
+                        callers.insert(std::this_thread::get_id());
+                    }
+                    threads.finish();
+                });
+            threads.finish();
+            for (std::thread& t : helpers) t.join();
+        }
+        EXPECT_EQ(firstDifference(alone, out), -1) << n << " callers";
+        EXPECT_TRUE(otherRan) << n << " callers";
+        for (const std::thread::id& id : ran) EXPECT_EQ(callers.count(id), 1u) << n << " callers";
+        EXPECT_LE(most.load(), before + n - 1) << n << " callers";
+        EXPECT_LE(processThreadsSettledTo(before), before) << "after " << n << " callers";
+    }
+}
+
+// A job's exception reaches every thread that finishes it; finishing again, or with no job
+// started, returns at once.
+TEST(FrameThreads, AJobsExceptionReachesEveryCaller) {
+    for (FrameThreads::Workers from : {FrameThreads::Workers::Own, FrameThreads::Workers::Callers}) {
+        for (int n : {1, 4}) {
+            FrameThreads idle(n, from);
+            EXPECT_NO_THROW(idle.finish());
+            FrameThreads threads(n, from);
+            threads.start([] { throw std::runtime_error("the job"); });
+            std::atomic<int> caught{0};
+            std::thread helper([&] {
+                try {
+                    threads.finish();
+                } catch (const std::runtime_error&) {
+                    ++caught;
+                }
+            });
+            EXPECT_THROW(threads.finish(), std::runtime_error);
+            helper.join();
+            EXPECT_EQ(caught.load(), 1);
+            EXPECT_THROW(threads.finish(), std::runtime_error);
+        }
+    }
+}
+
+// With threads of its own, a started job runs on them while the caller finishes it.
+TEST(FrameThreads, AJobWithOwnWorkersGivesTheSamePicture) {
+    const MolvyParams p = busyRecord(kStyleHologram);
+    const std::vector<float> src = makeNoiseFrame(kW, kH);
+    std::vector<float> alone(src.size()), out(src.size());
+    OrvaneMolvy_RenderCPU(p, src.data(), nullptr, alone.data());
+    FrameThreads threads(4);
+    threads.start([&] { OrvaneMolvy_RenderCPU(p, src.data(), nullptr, out.data(), threads); });
+    threads.finish();
+    EXPECT_EQ(firstDifference(alone, out), -1);
 }
 
 TEST(FrameThreads, AnExceptionInARangeReachesTheCaller) {
