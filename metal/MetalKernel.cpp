@@ -170,7 +170,7 @@ Chain planChain(const MolvyParams& p, int32_t nsrcs, const float* mask) {
     c.height = p.height;
     c.gridW = molvy::gridCells(p.width, cell);
     c.gridH = molvy::gridCells(p.height, cell);
-    c.echo = nsrcs >= 2 && p.echoCount >= 2;
+    c.echo = molvy::echoFrames(p.echoCount, nsrcs) >= 2;
     c.sort = p.pixelSort != 0;
     c.maskBlend = p.hasMask != 0 && mask != nullptr;
     c.glow = molvy::glowOn(p);

@@ -89,9 +89,7 @@ bool MolvyProcessor::frameReady(const MolvyParams& p) {
 void MolvyProcessor::renderFullFrame(const MolvyParams& p, const FrameThreads& threads) {
     const size_t n = static_cast<size_t>(p.width) * static_cast<size_t>(p.height);
     const size_t floats = n * 4;
-    int e = p.echoCount < 1 ? 1 : p.echoCount;
-    if (static_cast<size_t>(e) > srcImgs_.size()) e = static_cast<int>(srcImgs_.size());
-    if (e > ECHO_MAX) e = ECHO_MAX;
+    const int e = molvy::echoFrames(p.echoCount, static_cast<int>(std::min<size_t>(srcImgs_.size(), ECHO_MAX)));
 
     const bool masked = maskImg_ && p.hasMask != 0 && n > 0;
     const std::vector<OFX::Image*> used(srcImgs_.begin(), srcImgs_.begin() + e);

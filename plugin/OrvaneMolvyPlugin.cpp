@@ -21,6 +21,25 @@ constexpr size_t kRowPosterizeTime = paramRow(kParamPosterizeTime);
 constexpr size_t kRowEchoCount = paramRow(kParamEchoCount);
 constexpr size_t kRowPresetFolder = paramRow(kParamPresetFolder);
 
+// The fetch of each kind of parameter's handle; a group has none.
+template <auto fetch>
+OFX::Param* fetchAs(OFX::ParamSet& set, const std::string& name) {
+    return (set.*fetch)(name);
+}
+
+struct KindFetch {
+    ParamKind kind;
+    OFX::Param* (*fetch)(OFX::ParamSet&, const std::string&);
+};
+
+constexpr KindFetch kFetchByKind[] = {{ParamKind::Double, fetchAs<&OFX::ParamSet::fetchDoubleParam>},
+                                      {ParamKind::Int, fetchAs<&OFX::ParamSet::fetchIntParam>},
+                                      {ParamKind::Choice, fetchAs<&OFX::ParamSet::fetchChoiceParam>},
+                                      {ParamKind::Boolean, fetchAs<&OFX::ParamSet::fetchBooleanParam>},
+                                      {ParamKind::RGB, fetchAs<&OFX::ParamSet::fetchRGBParam>},
+                                      {ParamKind::String, fetchAs<&OFX::ParamSet::fetchStringParam>},
+                                      {ParamKind::PushButton, fetchAs<&OFX::ParamSet::fetchPushButtonParam>}};
+
 }  // namespace
 
 OrvaneMolvyPlugin::OrvaneMolvyPlugin(OfxImageEffectHandle handle) : OFX::ImageEffect(handle) {
@@ -29,32 +48,8 @@ OrvaneMolvyPlugin::OrvaneMolvyPlugin(OfxImageEffectHandle handle) : OFX::ImageEf
     maskClip_ = fetchClip(kClipMask);
 
     for (size_t i = 0; i < kParamDefCount; ++i) {
-        const ParamDef& def = kParamDefs[i];
-        switch (def.kind) {
-            case ParamKind::Double:
-                params_[i] = fetchDoubleParam(def.name);
-                break;
-            case ParamKind::Int:
-                params_[i] = fetchIntParam(def.name);
-                break;
-            case ParamKind::Choice:
-                params_[i] = fetchChoiceParam(def.name);
-                break;
-            case ParamKind::Boolean:
-                params_[i] = fetchBooleanParam(def.name);
-                break;
-            case ParamKind::RGB:
-                params_[i] = fetchRGBParam(def.name);
-                break;
-            case ParamKind::String:
-                params_[i] = fetchStringParam(def.name);
-                break;
-            case ParamKind::PushButton:
-                params_[i] = fetchPushButtonParam(def.name);
-                break;
-            case ParamKind::Group:
-                break;
-        }
+        for (const KindFetch& f : kFetchByKind)
+            if (f.kind == kParamDefs[i].kind) params_[i] = f.fetch(*this, kParamDefs[i].name);
     }
 }
 

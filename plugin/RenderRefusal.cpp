@@ -1,5 +1,6 @@
 #include "RenderRefusal.h"
 
+#include <cstddef>
 #include <locale>
 #include <sstream>
 
@@ -16,35 +17,40 @@ void refuseRender(OFX::ImageEffect& effect, OfxStatus status, const std::string&
     throw OFX::Exception::Suite(status);
 }
 
+namespace {
+
+template <class E>
+struct Named {
+    E value;
+    const char* text;
+};
+
+const Named<OFX::BitDepthEnum> kDepthNames[] = {
+    {OFX::eBitDepthUByte, "8-bit"},
+    {OFX::eBitDepthUShort, "16-bit"},
+    {OFX::eBitDepthHalf, "16-bit half float"},
+    {OFX::eBitDepthFloat, "32-bit float"},
+};
+
+const Named<OFX::PixelComponentEnum> kComponentNames[] = {
+    {OFX::ePixelComponentRGBA, "RGBA"},
+    {OFX::ePixelComponentRGB, "RGB"},
+    {OFX::ePixelComponentAlpha, "alpha"},
+};
+
+// The name of `value` in the table, or `otherwise` for a value it does not list.
+template <class E, size_t N>
+const char* nameOf(const Named<E> (&names)[N], E value, const char* otherwise) {
+    for (const Named<E>& n : names)
+        if (n.value == value) return n.text;
+    return otherwise;
+}
+
+}  // namespace
+
 std::string pixelTypeText(OFX::BitDepthEnum depth, OFX::PixelComponentEnum components) {
-    std::string d;
-    switch (depth) {
-        case OFX::eBitDepthUByte:
-            d = "8-bit";
-            break;
-        case OFX::eBitDepthUShort:
-            d = "16-bit";
-            break;
-        case OFX::eBitDepthHalf:
-            d = "16-bit half float";
-            break;
-        case OFX::eBitDepthFloat:
-            d = "32-bit float";
-            break;
-        default:
-            d = "unknown depth";
-            break;
-    }
-    switch (components) {
-        case OFX::ePixelComponentRGBA:
-            return d + " RGBA";
-        case OFX::ePixelComponentRGB:
-            return d + " RGB";
-        case OFX::ePixelComponentAlpha:
-            return d + " alpha";
-        default:
-            return d + " of other components";
-    }
+    return std::string(nameOf(kDepthNames, depth, "unknown depth")) + " " +
+           nameOf(kComponentNames, components, "of other components");
 }
 
 std::string boundsText(const OfxRectI& b) {

@@ -6,32 +6,20 @@
 #include "passes/Prelude.h"
 
 // Option indexes of the choice parameters, carried as ints in the record.
+// clang-format off
 enum StyleMode {
-    kStyleClassicGrid = 0,
-    kStyleWordStream = 1,
-    kStyleMosaic = 2,
-    kStyleScanLines = 3,
-    kStyleHologram = 4,
-    kStyleSpectralCrt = 5,
-    kStyleParticleField = 6
+    kStyleClassicGrid = 0, kStyleWordStream = 1, kStyleMosaic = 2, kStyleScanLines = 3, kStyleHologram = 4,
+    kStyleSpectralCrt = 5, kStyleParticleField = 6
 };
 enum MolvyPack {
-    kPackDots = 0,
-    kPackBars = 1,
-    kPackBlocks = 2,
-    kPackLines = 3,
-    kPackRings = 4,
-    kPackCross = 5,
-    kPackDiamond = 6,
-    kPackLetters = 7,
-    kPackKana = 8,
-    kPackBraille = 9,
-    kPackAlphabet = 10,
+    kPackDots = 0, kPackBars = 1, kPackBlocks = 2, kPackLines = 3, kPackRings = 4, kPackCross = 5, kPackDiamond = 6,
+    kPackLetters = 7, kPackKana = 8, kPackBraille = 9, kPackAlphabet = 10,
     // Packs from here on draw atlas characters; the ones before are procedural shapes.
     kPackFirstAtlas = kPackLetters,
     // The pack the text styles (Word Stream, Mosaic, Scan Lines) draw their letters from.
     kPackText = kPackAlphabet
 };
+// clang-format on
 enum InputMode { kInputLuma = 0, kInputEdge = 1 };
 enum ColorMode { kColorSource = 0, kColorFixed = 1, kColorGradient = 2 };
 enum SortAffect { kSortHighlights = 0, kSortShadows = 1, kSortAll = 2 };

@@ -9,6 +9,10 @@ MOLVY_NAMESPACE_BEGIN
 
 #define ECHO_MAX 8
 
+// The frames the echo blends from `sources` frames at hand: echoCount taken as at least 1, and
+// no more than the sources nor ECHO_MAX. The echo runs when that is 2 or more.
+MV_FN int echoFrames(int echoCount, int sources) { return min(min(max(echoCount, 1), sources), ECHO_MAX); }
+
 // Fills w[0..count-1] with 1, decay, decay^2, ... by repeated multiplication and returns the
 // divisor: their sum, added in order, floored at 0.000001.
 MV_FN float echoWeights(float decay, int count, MV_THREAD float* w) {

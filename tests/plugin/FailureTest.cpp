@@ -146,19 +146,25 @@ TEST_F(FailureTest, FramesTheHostDoesNotHaveFail) {
     expectStatus(9, "kOfxStatFailed", "no frame at 8 nor 9", "the host gave no Source image at time 8 nor at time 9.");
 }
 
+// Every depth and component set is named in the message, also those the effect has no name for.
 TEST_F(FailureTest, OutputsOtherThanFloatRgbaAreUnsupported) {
     struct Case {
         const char* depth;
         const char* components;
-        const char* status;
+        const char* named;  // how the message names them; null: the render succeeds
     };
     const Case cases[] = {
-        {kOfxBitDepthByte, kOfxImageComponentRGBA, "kOfxStatErrUnsupported"},
-        {kOfxBitDepthShort, kOfxImageComponentRGBA, "kOfxStatErrUnsupported"},
-        {kOfxBitDepthHalf, kOfxImageComponentRGBA, "kOfxStatErrUnsupported"},
-        {kOfxBitDepthFloat, kOfxImageComponentRGB, "kOfxStatErrUnsupported"},
-        {kOfxBitDepthFloat, kOfxImageComponentAlpha, "kOfxStatErrUnsupported"},
-        {kOfxBitDepthFloat, kOfxImageComponentRGBA, ""},
+        {kOfxBitDepthByte, kOfxImageComponentRGBA, "8-bit RGBA"},
+        {kOfxBitDepthShort, kOfxImageComponentRGBA, "16-bit RGBA"},
+        {kOfxBitDepthHalf, kOfxImageComponentRGBA, "16-bit half float RGBA"},
+        {kOfxBitDepthFloat, kOfxImageComponentRGB, "32-bit float RGB"},
+        {kOfxBitDepthFloat, kOfxImageComponentAlpha, "32-bit float alpha"},
+        {kOfxBitDepthNone, kOfxImageComponentRGBA, "unknown depth RGBA"},
+        {"OfxBitDepthTwelve", kOfxImageComponentRGB, "unknown depth RGB"},
+        {kOfxBitDepthFloat, kOfxImageComponentNone, "32-bit float of other components"},
+        {kOfxBitDepthHalf, "OfxImageComponentYUVA", "16-bit half float of other components"},
+        {"OfxBitDepthTwelve", "OfxImageComponentYUVA", "unknown depth of other components"},
+        {kOfxBitDepthFloat, kOfxImageComponentRGBA, nullptr},
     };
     start();
     ofxhost::Instance& inst = node(writeStill("still", makeFrame(1)));
@@ -167,9 +173,13 @@ TEST_F(FailureTest, OutputsOtherThanFloatRgbaAreUnsupported) {
         out.setString(kOfxImageEffectPropPixelDepth, c.depth);
         out.setString(kOfxImageEffectPropComponents, c.components);
         inst.clearOutput(-3.0f);
-        expectStatus(1, c.status, std::string(c.depth) + " " + c.components, "the Output clip is ");
-        if (*c.status) {
+        const std::string what = std::string(c.depth) + " " + c.components;
+        if (c.named) {
+            expectStatus(1, "kOfxStatErrUnsupported", what,
+                         std::string("the Output clip is ") + c.named + "; the effect renders 32-bit float RGBA only.");
             EXPECT_EQ(inst.output().pixels, std::vector<float>(kW * kH * 4, -3.0f)) << "untouched";
+        } else {
+            expectStatus(1, "", what);
         }
     }
 }

@@ -1,10 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "FrameBlends.h"
+#include "passes/EchoBlend.h"
 
 namespace {
+
+// The frames the echo blends, as the CPU frame job and the Metal host side both count them.
+TEST(EchoFrames, TheCountIsAtLeastOneAndNoMoreThanTheSourcesNorEight) {
+    struct Case {
+        int echoCount, sources, frames;
+    };
+    const Case cases[] = {
+        {1, 1, 1}, {3, 3, 3}, {0, 3, 1},  {-4, 3, 1}, {INT_MIN, 8, 1},  {3, 2, 2},
+        {2, 1, 1}, {8, 8, 8}, {9, 12, 8}, {20, 5, 5}, {INT_MAX, 12, 8}, {2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(molvy::echoFrames(c.echoCount, c.sources), c.frames) << c.echoCount << " of " << c.sources;
+    }
+}
 
 // One pixel per frame is enough: the blends work channel by channel.
 struct EchoCase {
