@@ -48,22 +48,29 @@ for r in rows:
 
 # Threads/NAME/CPUS pairs: one CPU against every CPU, beside the copy floors of the same run.
 import re
-times = {}
+times, actions = {}, {}
 for path in sys.argv[1:]:
     for b in json.load(open(path))["benchmarks"]:
         m = re.match(r"^Threads/(.+)/(\d+)(/real_time)?$", b["name"])
         if m and not b.get("error_occurred"):
             times.setdefault(m.group(1), {})[int(m.group(2))] = b["s_per_frame"] * 1e3
+            if "action_ms" in b:
+                actions.setdefault(m.group(1), {})[int(m.group(2))] = b["action_ms"]
 copy = times.pop("Copy", {})
 if times and len(copy) == 2:
     one, every = sorted(copy)
     head = ("style at 1920x1080 through the host", "1 CPU ms", "%d CPUs ms" % every, "speed-up",
-            "1 CPU / copy", "%d CPUs / copy" % every)
-    trows = [("copy floor", "%.2f" % copy[one], "%.2f" % copy[every], "%.1fx" % (copy[one] / copy[every]), "", "")]
+            "1 CPU / copy", "%d CPUs / copy" % every, "action 1 CPU ms", "action %d CPUs ms" % every,
+            "action speed-up")
+    trows = [("copy floor", "%.2f" % copy[one], "%.2f" % copy[every], "%.1fx" % (copy[one] / copy[every]),
+              "", "", "", "", "")]
     for name, t in times.items():
         if one in t and every in t:
+            a = actions.get(name, {})
+            acts = (("%.2f" % a[one], "%.2f" % a[every], "%.1fx" % (a[one] / a[every]))
+                    if one in a and every in a and a[every] > 0 else ("", "", ""))
             trows.append((name, "%.2f" % t[one], "%.2f" % t[every], "%.1fx" % (t[one] / t[every]),
-                          "%.0fx" % (t[one] / copy[one]), "%.0fx" % (t[every] / copy[every])))
+                          "%.0fx" % (t[one] / copy[one]), "%.0fx" % (t[every] / copy[every])) + acts)
     widths = [max(len(r[i]) for r in trows + [head]) for i in range(len(head))]
     print()
     print("  ".join(c.ljust(w) if i == 0 else c.rjust(w) for i, (c, w) in enumerate(zip(head, widths))))

@@ -89,6 +89,7 @@ struct RenderTarget {
     std::vector<float> pixels;
     BufferRef metal;
     std::atomic<long> abortQuestions{0};  // how often the plug-in asked whether to stop
+    double actionMs = 0.0;                // how long the render action (or identity copy) took
 };
 
 class ActionScope {

@@ -1,6 +1,7 @@
 #include "Instance.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -408,7 +409,7 @@ FloatImage Instance::renderFrame(double time, const Rect& window, FloatImage sta
     return renderFrame(time, window, std::move(start), nullptr);
 }
 
-FloatImage Instance::renderFrame(double time, const Rect& window, FloatImage start, long* abortQuestions) {
+FloatImage Instance::renderFrame(double time, const Rect& window, FloatImage start, RenderReport* report) {
     if (window.x1 < 0 || window.y1 < 0 || window.x2 > width_ || window.y2 > height_ || window.x1 > window.x2 ||
         window.y1 > window.y2)
         throw HostError("render window " + rectText(window) + " does not lie inside the frame " + rectText(frame()));
@@ -418,11 +419,13 @@ FloatImage Instance::renderFrame(double time, const Rect& window, FloatImage sta
     RenderTarget target(std::move(start), stride_, host_.pool());
     struct Report {  // also when the render throws
         const RenderTarget& target;
-        long* out;
+        RenderReport* out;
         ~Report() {
-            if (out) *out = target.abortQuestions.load();
+            if (!out) return;
+            out->abortQuestions = target.abortQuestions.load();
+            out->actionMs = target.actionMs;
         }
-    } report{target, abortQuestions};
+    } reporting{target, report};
     const Identity id = isIdentity(time, window);
     if (id.identity)
         copyIdentity(id, time, window, target);
@@ -432,13 +435,15 @@ FloatImage Instance::renderFrame(double time, const Rect& window, FloatImage sta
 }
 
 void Instance::render(double time, const Rect& window) {
-    long asked = 0;
-    struct Count {  // also when the render throws
-        std::atomic<long>& last;
-        long& asked;
-        ~Count() { last.store(asked); }
-    } count{lastAbortQuestions_, asked};
-    FloatImage done = renderFrame(time, window, keptCopy(), &asked);
+    struct Keep {  // also when the render throws
+        Instance& instance;
+        RenderReport report;
+        ~Keep() {
+            instance.lastAbortQuestions_.store(report.abortQuestions);
+            instance.lastActionMs_.store(report.actionMs);
+        }
+    } keep{*this, {}};
+    FloatImage done = renderFrame(time, window, keptCopy(), &keep.report);
     std::lock_guard<std::mutex> lock(keptMutex_);
     spare_ = std::move(kept_.pixels);
     kept_ = std::move(done);
@@ -457,19 +462,21 @@ void Instance::renderAction(double time, const Rect& window, RenderTarget& targe
         in.setPointer(kOfxImageEffectPropMetalCommandQueue, queue);
         target.metal = newMetalBuffer(queue->device(), target.pixels.data(), target.pixels.size());
     }
+    const auto start = std::chrono::steady_clock::now();
     try {
         runAction(kOfxImageEffectActionRender, &in, nullptr, {kOfxStatOK}, &target);
     } catch (...) {
-        finishMetalRender(target);
+        finishRender(target, start);
         throw;
     }
-    finishMetalRender(target);
+    finishRender(target, start);
     reportPluginEdits();
 }
 
-void Instance::finishMetalRender(RenderTarget& target) {
+void Instance::finishRender(RenderTarget& target, std::chrono::steady_clock::time_point start) {
+    if (target.metal) host_.metalQueue()->waitUntilIdle();
+    target.actionMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!target.metal) return;
-    host_.metalQueue()->waitUntilIdle();
     if (!target.pixels.empty())
         std::memcpy(target.pixels.data(), target.metal->contents(), target.pixels.size() * sizeof(float));
     target.metal.reset();
@@ -486,10 +493,12 @@ void Instance::copyIdentity(const Identity& id, double time, const Rect& window,
     if (!img)
         throw HostError("the identity names frame " + std::to_string(id.time) + " of clip " + id.clip +
                         ", which its input does not have");
+    const auto start = std::chrono::steady_clock::now();
     for (int y = window.y1; y < std::min(window.y2, img->height); ++y)
         for (int x = window.x1; x < std::min(window.x2, img->width); ++x)
             std::memcpy(&target.pixels[static_cast<size_t>(y) * target.stride + x * 4],
                         &img->pixels[(static_cast<size_t>(y) * img->width + x) * 4], 4 * sizeof(float));
+    target.actionMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 FloatImage Instance::keptCopy() {

@@ -4,6 +4,7 @@
 #define OFXHOST_INSTANCE_H
 
 #include <atomic>
+#include <chrono>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -70,12 +71,20 @@ public:
     // Renders into an output of its own that starts as `start` (a frame-sized image) and returns
     // it, so renders of one instance may run on several threads at once. Identity frames are copied.
     FloatImage renderFrame(double time, const Rect& window, FloatImage start);
-    // As above; `abortQuestions`, when given, receives how often the plug-in asked whether to stop.
-    FloatImage renderFrame(double time, const Rect& window, FloatImage start, long* abortQuestions);
+    // What one render did besides its picture.
+    struct RenderReport {
+        long abortQuestions = 0;  // how often the plug-in asked whether to stop
+        // From the call of the render action until the output was complete (on Metal, until the
+        // queue had finished its work); for an identity frame, its copy.
+        double actionMs = 0.0;
+    };
+    // As above; `report`, when given, receives the render's report, also when it throws.
+    FloatImage renderFrame(double time, const Rect& window, FloatImage start, RenderReport* report);
     // As renderFrame, into the output image kept between renders.
     void render(double time, const Rect& window);
-    // How often the plug-in asked whether to stop during the last render() that ended.
+    // The report of the last render() that ended.
     long lastAbortQuestions() const { return lastAbortQuestions_.load(); }
+    double lastActionMs() const { return lastActionMs_.load(); }
     FloatImage output() const;
     void clearOutput(float value = 0.0f);
 
@@ -93,7 +102,9 @@ private:
     void instanceChanged(const std::string& type, const std::string& name, const char* reason, double time);
     void reportPluginEdits();
     void renderAction(double time, const Rect& window, RenderTarget& target);
-    void finishMetalRender(RenderTarget& target);
+    // The render action has returned: waits for the Metal queue when the render used it, notes
+    // the action's time and reads a Metal output back.
+    void finishRender(RenderTarget& target, std::chrono::steady_clock::time_point start);
     void copyIdentity(const Identity& id, double time, const Rect& window, RenderTarget& target);
 
     Plugin& plugin_;
@@ -111,6 +122,7 @@ private:
     // The output before the last render(): the next one starts in its pages, already mapped.
     std::vector<float> spare_;
     std::atomic<long> lastAbortQuestions_{0};
+    std::atomic<double> lastActionMs_{0.0};
     double changeTime_ = 0.0;
     std::vector<ChangeRecord> changes_;
     std::mutex editsMutex_;

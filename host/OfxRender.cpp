@@ -287,7 +287,6 @@ void SequenceRender::renderFrame(Instance& instance, const Rect& window, FrameWr
     readMs_.push_back(readFor(frame, needed, held));
 
     instance.clearOutput();
-    const auto start = Clock::now();
     try {
         instance.render(t, window);
     } catch (const HostError& e) {
@@ -297,7 +296,7 @@ void SequenceRender::renderFrame(Instance& instance, const Rect& window, FrameWr
         for (size_t i = 0; i + 1 < messages.size(); ++i) console_.err("ofxrender: " + frame + ": " + messages[i]);
         throw HostError(frame + ": " + (messages.empty() ? std::string(e.what()) : messageText(messages.back())));
     }
-    renderMs_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    renderMs_.push_back(instance.lastActionMs());
     printMessages(frame + ": ");
     if (aborted(instance))
         throw HostError(frame + (interrupted() ? ": interrupted" : ": the render was stopped before it was complete") +

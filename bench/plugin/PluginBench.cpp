@@ -85,13 +85,21 @@ void throughHost(benchmark::State& state, const std::filesystem::path* dir, cons
     for (const auto& e : c->edits) node.setValueText(e.first, e.second, kFrames);
     const ofxhost::Rect window = node.frame();
     node.render(kFrames, window);  // decodes the frames once; the host keeps them
-    for (auto _ : state) node.render(kFrames, window);
+    double actionMs = 0.0;
+    for (auto _ : state) {
+        node.render(kFrames, window);
+        actionMs += node.lastActionMs();
+    }
     setFrameCounters(state);
+    // The render action alone, as ofxrender reports it: without the host's copy of the output
+    // the render starts from.
+    state.counters["action_ms"] = benchmark::Counter(actionMs, benchmark::Counter::kAvgIterations);
 }
 
 // On as many threads as the host has CPUs, as the frame job runs it.
-void rendererAlone(benchmark::State& state, const std::vector<float>* src, unsigned cpus) {
+void rendererAlone(benchmark::State& state, const std::vector<float>* src, unsigned cpus, int styleMode) {
     MolvyParams p = defaultRecord();
+    p.styleMode = styleMode;
     p.width = kWidth;
     p.height = kHeight;
     int32_t words[kWordBlockInts];
@@ -129,7 +137,7 @@ int main(int argc, char** argv) {
         auto add = [](const std::string& name, auto&&... args) {
             benchmark::RegisterBenchmark(name.c_str(), args...)->Unit(benchmark::kMillisecond)->UseRealTime();
         };
-        add("RenderCPU/Defaults", rendererAlone, &frame, all);
+        add("RenderCPU/Defaults", rendererAlone, &frame, all, int(kStyleClassicGrid));
         for (const BenchCase& c : kCases) add(std::string("Host/") + c.name, throughHost, &inputs, &c, all);
         // One CPU and every CPU side by side, so that each pair is measured at about one time.
         auto threadsName = [](const char* what, unsigned cpus) {
@@ -138,6 +146,11 @@ int main(int argc, char** argv) {
         for (unsigned cpus : {1u, all}) add(threadsName("Copy", cpus), copyFrame, &frame, cpus);
         for (const BenchCase& c : kStyleCases)
             for (unsigned cpus : {1u, all}) add(threadsName(c.name, cpus), throughHost, &inputs, &c, cpus);
+        // The renderer alone on the same styles, to tell its own scaling from the host's.
+        for (const BenchCase& c : kStyleCases)
+            for (unsigned cpus : {1u, all})
+                add("Renderer/" + std::string(c.name) + "/" + std::to_string(cpus), rendererAlone, &frame, cpus,
+                    std::stoi(c.edits[0].second));
         benchmark::RunSpecifiedBenchmarks();
         status = 0;
     }

@@ -2,6 +2,7 @@
 // missing frames, keyframes, edits reported through instance changed, abort and fault statuses.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 
 #include "ExampleEffect.h"
@@ -228,6 +229,22 @@ TEST_F(PluginTest, MaskAndIdentity) {
     inst.clearOutput();
     inst.render(1, inst.frame());  // identity: the host copies the Source
     expectGain(inst.output(), 1, 1.0, inst.frame());
+}
+
+// The render's report times the render action (or the identity copy) inside the host's call:
+// what ofxrender shows as a frame's render time.
+TEST_F(PluginTest, TheRenderReportTimesTheActionInsideTheCall) {
+    start(2);
+    Instance& inst = instance(writeSequence(1, 1));
+    for (const char* passThrough : {"false", "true"}) {
+        inst.setValueText("passThrough", passThrough, 1);
+        const auto before = std::chrono::steady_clock::now();
+        inst.render(1, inst.frame());
+        const double callMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+        EXPECT_GT(inst.lastActionMs(), 0.0) << "passThrough " << passThrough;
+        EXPECT_LE(inst.lastActionMs(), callMs) << "passThrough " << passThrough;
+    }
 }
 
 }  // namespace
