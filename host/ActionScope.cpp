@@ -60,6 +60,11 @@ void* HostImage::fill(mtl::Device* device, ThreadPool& pool, int w, int h, int s
     return pixels.get();
 }
 
+void* HostImage::share(std::shared_ptr<const FloatImage> frame) {
+    shared = std::move(frame);
+    return shared->pixels.empty() ? nullptr : const_cast<float*>(shared->pixels.data());
+}
+
 ImageSet::~ImageSet() {
     for (const auto& kv : images_) host_.unregisterImage(kv.first);
 }

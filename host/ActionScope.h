@@ -51,10 +51,14 @@ struct HostImage {
     // bands on the pool, or cleared when that is null. With a device, a packed driver buffer.
     // Returns what kOfxImagePropData holds.
     void* fill(mtl::Device* device, ThreadPool& pool, int w, int h, int stride, const float* packed);
+    // The pixels of a frame the host holds, handed over as they are and kept alive while the
+    // image lives, as hosts hand over the images of their caches: input images are read only.
+    void* share(std::shared_ptr<const FloatImage> frame);
 
     PropertySet props;
     std::unique_ptr<float[]> pixels;  // left uninitialised until the copy writes every float
     BufferRef buffer;
+    std::shared_ptr<const FloatImage> shared;
 };
 
 // The images handed out under one owner (an action, or an instance outside its actions), each

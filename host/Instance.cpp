@@ -554,7 +554,12 @@ OfxStatus Instance::getImage(Clip& clip, double time, OfxPropertySetHandle* hand
             stride = (w + host_.options().rowPadding) * 4;
         }
         mtl::Device* device = host_.metalQueue() ? host_.metalQueue()->device() : nullptr;
-        data = image->fill(device, host_.pool(), w, h, stride, frame ? frame->pixels.data() : nullptr);
+        // A source frame in the host's own layout goes over without a copy; padded rows and
+        // driver buffers are images of their own.
+        if (frame && !device && stride == w * 4)
+            data = image->share(std::move(frame));
+        else
+            data = image->fill(device, host_.pool(), w, h, stride, frame ? frame->pixels.data() : nullptr);
     }
     PropertySet& ip = image->props;
     ip.declare(imageProps());

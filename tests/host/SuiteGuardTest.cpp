@@ -92,7 +92,8 @@ TEST(SuiteGuard, EveryFunctionThatNeedsMemoryAnswersErrMemory) {
     EXPECT_EQ(withoutMemory<const void*>([&] { return fetchSuite(host.ofxHost()->host, kLongText, 1); }), nullptr);
 }
 
-// A source image the host cannot make, in host memory or as a Metal driver buffer.
+// A source image the host cannot make, in padded host memory or as a Metal driver buffer. (A
+// source in the host's own layout is the frame it holds, handed over without a copy.)
 class ImageWithoutMemory : public hosttest::ScratchDir {};
 
 TEST_F(ImageWithoutMemory, ClipGetImageAnswersErrMemoryAndSaysWhy) {
@@ -103,6 +104,7 @@ TEST_F(ImageWithoutMemory, ClipGetImageAnswersErrMemoryAndSaysWhy) {
         HostOptions o;
         o.err = &err;
         o.metal = metal;
+        o.rowPadding = metal ? 0 : 1;
         Host host(o);
         Plugin plugin(host, hosttest::kBundle);
         Instance inst(plugin, kOfxImageEffectContextFilter, {{"Source", std::make_shared<ImageSource>(in)}});
@@ -119,6 +121,30 @@ TEST_F(ImageWithoutMemory, ClipGetImageAnswersErrMemoryAndSaysWhy) {
             EXPECT_NE(err.str().find("the Metal driver cannot hold an image"), std::string::npos) << err.str();
         }
     }
+}
+
+// In the host's own layout a source image is the frame the host holds: once the frame is read,
+// a fetch needs no frame-sized memory and two fetches of one frame show the same pixels.
+TEST_F(ImageWithoutMemory, ASourceInTheHostsLayoutIsTheFrameItHolds) {
+    const std::string in = writeSequence(1, 1);
+    Host host{HostOptions{}};
+    Plugin plugin(host, hosttest::kBundle);
+    Instance inst(plugin, kOfxImageEffectContextFilter, {{"Source", std::make_shared<ImageSource>(in)}});
+    const auto& effects = *static_cast<const OfxImageEffectSuiteV1*>(imageEffectSuite());
+    const auto& props = *static_cast<const OfxPropertySuiteV1*>(propertySuite());
+    auto* clip = reinterpret_cast<OfxImageClipHandle>(inst.effect().findClip("Source"));
+    OfxPropertySetHandle first = nullptr, second = nullptr;
+    ASSERT_EQ(effects.clipGetImage(clip, 1.0, nullptr, &first), kOfxStatOK);
+    ASSERT_EQ(withoutMemory<OfxStatus>([&] { return effects.clipGetImage(clip, 1.0, nullptr, &second); }, frameSized),
+              kOfxStatOK);
+    void* a = nullptr;
+    void* b = nullptr;
+    ASSERT_EQ(props.propGetPointer(first, kOfxImagePropData, 0, &a), kOfxStatOK);
+    ASSERT_EQ(props.propGetPointer(second, kOfxImagePropData, 0, &b), kOfxStatOK);
+    EXPECT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(effects.clipReleaseImage(first), kOfxStatOK);
+    EXPECT_EQ(effects.clipReleaseImage(second), kOfxStatOK);
 }
 
 }  // namespace
