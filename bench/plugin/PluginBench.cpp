@@ -31,25 +31,30 @@ constexpr int kHeight = kHdHeight;
 constexpr int kFirstFootageFrame = 113;
 constexpr int kFrames = 8;  // enough for the longest echo
 
-// One case a row: its name, the parameter edits and whether the mask is connected. The renderer
-// alone gets the same record in every case: echo and mask are the plug-in's work.
+// One case a row: its name, the style, the other parameter edits and whether the mask is
+// connected. The renderer alone gets the defaults of the style: echo and mask are the plug-in's
+// work.
 struct BenchCase {
     const char* name;
+    int style;
     std::vector<std::pair<std::string, std::string>> edits;
     bool mask;
 };
 
 const BenchCase kCases[] = {
-    {"Defaults", {}, false},
-    {"Echo8+Mask", {{"echoCount", "8"}, {"echoDecay", "0.7"}}, true},
+    {"Defaults", kStyleClassicGrid, {}, false},
+    {"Echo8+Mask", kStyleClassicGrid, {{"echoCount", "8"}, {"echoDecay", "0.7"}}, true},
 };
 
 // Each style with its defaults, through hosts of one CPU and of every CPU.
 const BenchCase kStyleCases[] = {
-    {"ClassicGrid", {{"styleMode", "0"}}, false},   {"WordStream", {{"styleMode", "1"}}, false},
-    {"Mosaic", {{"styleMode", "2"}}, false},        {"ScanLines", {{"styleMode", "3"}}, false},
-    {"Hologram", {{"styleMode", "4"}}, false},      {"SpectralCRT", {{"styleMode", "5"}}, false},
-    {"ParticleField", {{"styleMode", "6"}}, false},
+    {"ClassicGrid", kStyleClassicGrid, {}, false},
+    {"WordStream", kStyleWordStream, {}, false},
+    {"Mosaic", kStyleMosaic, {}, false},
+    {"ScanLines", kStyleScanLines, {}, false},
+    {"Hologram", kStyleHologram, {}, false},
+    {"SpectralCRT", kStyleSpectralCrt, {}, false},
+    {"ParticleField", kStyleParticleField, {}, false},
 };
 
 // Movie frames scaled to full HD, written as an EXR sequence 1..kFrames; a gradient mask.
@@ -82,6 +87,7 @@ void throughHost(benchmark::State& state, const std::filesystem::path* dir, cons
         {"Source", std::make_shared<ofxhost::ImageSource>((*dir / "in.%04d.exr").string())}};
     if (c->mask) clips["Mask"] = std::make_shared<ofxhost::ImageSource>((*dir / "mask.exr").string());
     ofxhost::Instance node(plugin, "OfxImageEffectContextFilter", clips);
+    node.setValueText("styleMode", std::to_string(c->style), kFrames);
     for (const auto& e : c->edits) node.setValueText(e.first, e.second, kFrames);
     const ofxhost::Rect window = node.frame();
     node.render(kFrames, window);  // decodes the frames once; the host keeps them
@@ -97,9 +103,9 @@ void throughHost(benchmark::State& state, const std::filesystem::path* dir, cons
 }
 
 // On as many threads as the host has CPUs, as the frame job runs it.
-void rendererAlone(benchmark::State& state, const std::vector<float>* src, unsigned cpus, int styleMode) {
+void rendererAlone(benchmark::State& state, const std::vector<float>* src, unsigned cpus, const BenchCase* c) {
     MolvyParams p = defaultRecord();
-    p.styleMode = styleMode;
+    p.styleMode = c->style;
     p.width = kWidth;
     p.height = kHeight;
     int32_t words[kWordBlockInts];
@@ -137,7 +143,7 @@ int main(int argc, char** argv) {
         auto add = [](const std::string& name, auto&&... args) {
             benchmark::RegisterBenchmark(name.c_str(), args...)->Unit(benchmark::kMillisecond)->UseRealTime();
         };
-        add("RenderCPU/Defaults", rendererAlone, &frame, all, int(kStyleClassicGrid));
+        add("RenderCPU/Defaults", rendererAlone, &frame, all, &kCases[0]);
         for (const BenchCase& c : kCases) add(std::string("Host/") + c.name, throughHost, &inputs, &c, all);
         // One CPU and every CPU side by side, so that each pair is measured at about one time.
         auto threadsName = [](const char* what, unsigned cpus) {
@@ -149,8 +155,7 @@ int main(int argc, char** argv) {
         // The renderer alone on the same styles, to tell its own scaling from the host's.
         for (const BenchCase& c : kStyleCases)
             for (unsigned cpus : {1u, all})
-                add("Renderer/" + std::string(c.name) + "/" + std::to_string(cpus), rendererAlone, &frame, cpus,
-                    std::stoi(c.edits[0].second));
+                add("Renderer/" + std::string(c.name) + "/" + std::to_string(cpus), rendererAlone, &frame, cpus, &c);
         benchmark::RunSpecifiedBenchmarks();
         status = 0;
     }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,7 +11,7 @@
 #include "ImageIO.h"
 #include "Instance.h"
 #include "MetalHarness.h"
-#include "NoiseFrame.h"
+#include "NoiseFootage.h"
 #include "ofxImageEffect.h"
 
 using namespace ofxhost;
@@ -23,33 +22,9 @@ constexpr int kWidth = 67, kHeight = 45;
 constexpr int kLooks = 24;
 
 // Eight noise frames and a mask, written once per test into a folder of its own.
-class Footage {
+class Footage : public NoiseFootage {
 public:
-    Footage() : dir_(std::filesystem::temp_directory_path() / ("molvy-metal-host-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(dir_);
-        for (int f = 1; f <= 8; ++f) write("in." + number(f) + ".exr", 40u + unsigned(f));
-        write("mask.0001.exr", 9u);
-    }
-    ~Footage() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::string pattern(const char* name) const { return (dir_ / name).string(); }
-
-private:
-    static std::string number(int f) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%04d", f);
-        return text;
-    }
-    void write(const std::string& name, unsigned seed) const {
-        FloatImage img;
-        img.width = kWidth;
-        img.height = kHeight;
-        img.pixels = makeNoiseFrame(kWidth, kHeight, seed);
-        writeImageFile((dir_ / name).string(), img);
-    }
-    std::filesystem::path dir_;
+    Footage() : NoiseFootage("molvy-metal-host", kWidth, kHeight, 8, 40u, "mask.0001.exr", 9u) {}
 };
 
 struct Render {
@@ -67,8 +42,8 @@ FloatImage renderLook(const Footage& footage, const Render& r, bool metal, std::
     Host host(o);
     Plugin plugin(host, ORVANE_MOLVY_BUNDLE);
     std::map<std::string, std::shared_ptr<ImageSource>> inputs = {
-        {"Source", std::make_shared<ImageSource>(footage.pattern("in.%04d.exr"))}};
-    if (r.mask) inputs["Mask"] = std::make_shared<ImageSource>(footage.pattern("mask.%04d.exr"));
+        {"Source", std::make_shared<ImageSource>(footage.path("in.%04d.exr"))}};
+    if (r.mask) inputs["Mask"] = std::make_shared<ImageSource>(footage.path("mask.%04d.exr"));
     Instance inst(plugin, kOfxImageEffectContextGeneral, inputs);
     inst.setValueText("preset", std::to_string(r.look), 6);
     inst.clearOutput(-5.0f);

@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,13 +13,12 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "Host.h"
 #include "ImageIO.h"
 #include "Instance.h"
-#include "NoiseFrame.h"
+#include "NoiseFootage.h"
 #include "ofxImageEffect.h"
 
 using namespace ofxhost;
@@ -31,28 +29,9 @@ constexpr int kWidth = 67, kHeight = 45;
 constexpr int kFrames = 8;
 
 // Noise frames 1..8 and a mask, in a folder of the test's own.
-class Footage {
+class Footage : public NoiseFootage {
 public:
-    Footage() : dir_(std::filesystem::temp_directory_path() / ("molvy-threads-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(dir_);
-        for (int f = 1; f <= kFrames; ++f) write(formatFrame("in.%04d.exr", f), 70u + unsigned(f));
-        write("mask.exr", 7u);
-    }
-    ~Footage() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::string path(const char* name) const { return (dir_ / name).string(); }
-
-private:
-    void write(const std::string& name, unsigned seed) const {
-        FloatImage img;
-        img.width = kWidth;
-        img.height = kHeight;
-        img.pixels = makeNoiseFrame(kWidth, kHeight, seed);
-        writeImageFile((dir_ / name).string(), img);
-    }
-    std::filesystem::path dir_;
+    Footage() : NoiseFootage("molvy-threads", kWidth, kHeight, kFrames, 70u, "mask.exr", 7u) {}
 };
 
 FloatImage blank() {
