@@ -46,7 +46,8 @@ print("  ".join("-" * w for w in widths))
 for r in rows:
     print(line(r))
 
-# Threads/NAME/CPUS pairs: one CPU against every CPU, beside the copy floors of the same run.
+# Threads/NAME/CPUS pairs: one CPU against every CPU, beside the copy floors and the compute
+# ceiling of the same run.
 import re
 times, actions = {}, {}
 for path in sys.argv[1:]:
@@ -57,6 +58,7 @@ for path in sys.argv[1:]:
             if "action_ms" in b:
                 actions.setdefault(m.group(1), {})[int(m.group(2))] = b["action_ms"]
 copy = times.pop("Copy", {})
+compute = times.pop("Compute", {})
 if times and len(copy) == 2:
     one, every = sorted(copy)
     head = ("style at 1920x1080 through the host", "1 CPU ms", "%d CPUs ms" % every, "speed-up",
@@ -64,6 +66,9 @@ if times and len(copy) == 2:
             "action speed-up")
     trows = [("copy floor", "%.2f" % copy[one], "%.2f" % copy[every], "%.1fx" % (copy[one] / copy[every]),
               "", "", "", "", "")]
+    if one in compute and every in compute:
+        trows.append(("compute ceiling", "%.2f" % compute[one], "%.2f" % compute[every],
+                      "%.1fx" % (compute[one] / compute[every]), "", "", "", "", ""))
     for name, t in times.items():
         if one in t and every in t:
             a = actions.get(name, {})

@@ -2,12 +2,14 @@
 // call alone: the difference is the plug-in's own cost (fetching the frames, filling the record,
 // the echo and mask blends, the row copies into the destination). Then each style with its
 // defaults through a host of one CPU and one of every CPU, beside a plain copy of the frame on
-// one thread and on every CPU (the memory floors); run.sh turns the pairs into speed-ups.
+// one thread and on every CPU (the memory floors) and arithmetic alone on both (the compute
+// ceiling); run.sh turns the pairs into speed-ups.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -128,6 +130,26 @@ void copyFrame(benchmark::State& state, const std::vector<float>* src, unsigned 
     });
 }
 
+// Arithmetic alone, a frame's rows of it shared out as the passes share theirs: how many cores'
+// worth of computing the machine gives at once, the ceiling of any speed-up in the same run. A
+// shared or hyper-threaded machine gives fewer than its CPUs.
+void computeCeiling(benchmark::State& state, unsigned cpus) {
+    std::vector<float> rows(kHeight);
+    const FrameThreads threads(static_cast<int>(cpus));
+    timeFrames(state, rows.data(), [&] {
+        threads.forRanges(kHeight, 4, [&](std::ptrdiff_t y0, std::ptrdiff_t y1) {
+            for (std::ptrdiff_t y = y0; y < y1; ++y) {
+                double x = double(y), v = 1.0;
+                for (int i = 0; i < 6500; ++i) {
+                    x = x * 1.0000001 + 0.5;
+                    v = std::sqrt(v + x * 1e-9);
+                }
+                rows[size_t(y)] = float(v);
+            }
+        });
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +172,7 @@ int main(int argc, char** argv) {
             return std::string("Threads/") + what + "/" + std::to_string(cpus);
         };
         for (unsigned cpus : {1u, all}) add(threadsName("Copy", cpus), copyFrame, &frame, cpus);
+        for (unsigned cpus : {1u, all}) add(threadsName("Compute", cpus), computeCeiling, cpus);
         for (const BenchCase& c : kStyleCases)
             for (unsigned cpus : {1u, all}) add(threadsName(c.name, cpus), throughHost, &inputs, &c, cpus);
         // The renderer alone on the same styles, to tell its own scaling from the host's.

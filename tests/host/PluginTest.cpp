@@ -35,10 +35,13 @@ protected:
         instance_ = std::make_unique<Instance>(*plugin_, kOfxImageEffectContextFilter, inputs);
         return *instance_;
     }
-    void TearDown() override {
+    void stop() {
         instance_.reset();
         plugin_.reset();
         host_.reset();
+    }
+    void TearDown() override {
+        stop();
         ScratchDir::TearDown();
     }
 
@@ -99,13 +102,12 @@ TEST_F(PluginTest, RendersInOneBandAndManyOverTheFrameAndAWindow) {
         {1, 3, {10, 20, 70, 230}},
     };
     for (const Case& c : cases) {
-        SetUp();
         start(c.threads, c.rowPadding);
         Instance& inst = instance(writeSequence(1, 3, -1000, hosttest::kBigHeight));
         inst.setValueText("gain", "2", 2);
         inst.render(2, c.window);
         expectGain(inst.output(), 2, 2.0, c.window);
-        TearDown();
+        stop();
     }
 }
 
