@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -13,6 +14,7 @@
 
 #include "Atlas.h"
 #include "BusyRecord.h"
+#include "GlowRows.h"
 #include "NoiseFrame.h"
 #include "Renderer.h"
 #include "TestRecord.h"
@@ -451,6 +453,48 @@ INSTANTIATE_TEST_SUITE_P(Styles, FastFront,
                          [](const ::testing::TestParamInfo<FastFront::ParamType>& i) {
                              return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
                          });
+
+// Each set of vector instructions this CPU has gives the blur rows the bits of the per-pixel
+// steps: rows that are whole blocks, single vectors and pixels left over, strips of the down
+// blur cut short, and a reach beyond the frame.
+TEST(GlowRows, EveryVectorWidthMatchesThePixelSteps) {
+    struct Case {
+        int width, height;
+        float radius;
+    };
+    const Case cases[] = {{61, 43, 12.0f}, {257, 9, 7.0f}, {300, 5, 48.0f},
+                          {3, 70, 48.0f},  {1, 1, 1.0f},   {33, 17, 2.0f}};
+    std::vector<GlowVectors> widths{GlowVectors::Plain};
+    if (__builtin_cpu_supports("avx2")) widths.push_back(GlowVectors::Avx2);
+    if (__builtin_cpu_supports("avx512f")) widths.push_back(GlowVectors::Avx512);
+    for (const Case& c : cases) {
+        MolvyParams p = makeTestRecord(c.width, c.height);
+        p.glowRadius = c.radius;
+        const GlowSpread s = glowSpread(p);
+        std::vector<float> src = hostileFrame(c.width, c.height);
+        std::vector<float> across(src.size()), down(src.size());
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                glowBlurH(p, s, src.data(), across.data(), x, y);
+                glowBlurV(p, s, src.data(), down.data(), x, y);
+            }
+        oneNaN(across);
+        oneNaN(down);
+        for (GlowVectors v : widths) {
+            static const char* const kNames[] = {"plain", "AVX2", "AVX-512"};
+            const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " radius " +
+                                     std::to_string(int(c.radius)) + ", " + kNames[int(v)];
+            std::vector<float> out(src.size(), -7.0f);
+            glowBlurRowsAcross(p, s, src.data(), out.data(), 0, c.height, v);
+            oneNaN(out);
+            EXPECT_EQ(std::memcmp(out.data(), across.data(), out.size() * sizeof(float)), 0) << what << ", across";
+            std::fill(out.begin(), out.end(), -7.0f);
+            glowBlurRowsDown(p, s, src.data(), out.data(), 0, c.height, v);
+            oneNaN(out);
+            EXPECT_EQ(std::memcmp(out.data(), down.data(), out.size() * sizeof(float)), 0) << what << ", down";
+        }
+    }
+}
 
 // The prelude's float min and max against the library's fminf and fmaxf, called at run time:
 // NaN of either sign on either side, infinities and both zeros in both orders.
