@@ -7,9 +7,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <string>
-
 #include <chrono>
+#include <string>
 #include <thread>
 
 inline int processThreads() {

@@ -3,8 +3,8 @@
 // functions run pixel by pixel, as a GPU thread runs them: every output bit must agree.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
